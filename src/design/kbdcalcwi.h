@@ -1,0 +1,155 @@
+// The design window KbdCalcWI: its typed properties, its controls (as plain objects) and its
+// methods. The methods are defined by subsystem: input handling and inspection in design/,
+// the analysis in analysis/, the resistor search in search/, the generator and export in
+// codegen/.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analysis/keywindow.h"
+#include "design/control.h"
+#include "design/layout.h"
+#include "values/engnotation.h"
+
+namespace tavlin {
+
+// What the export command needs of the platform: a save dialog and a message box.
+class ExportUi {
+ public:
+  virtual ~ExportUi() = default;
+  // A modal save-file dialog with a prompt; the chosen path, or nothing when cancelled.
+  virtual std::optional<std::string> askSavePath(std::string_view prompt) = 0;
+  // A modal message box with an OK button.
+  virtual void showMessage(std::string_view text) = 0;
+};
+
+// Key position k (0..63) lies in row 7 - k/8 (counted from the bottom) and column k % 8.
+constexpr int KeyRow(int k) {
+  return 7 - k / 8;
+}
+constexpr int KeyColumn(int k) {
+  return k % 8;
+}
+constexpr int KeyPosition(int row, int column) {
+  return (7 - row) * 8 + column;
+}
+
+class KbdCalcWI {
+ public:
+  // Builds the window: properties with their initial values, the controls of the layout with
+  // their initial values, then the controls' open handlers and the window open.
+  KbdCalcWI();
+  KbdCalcWI(const KbdCalcWI&) = delete;
+  KbdCalcWI& operator=(const KbdCalcWI&) = delete;
+
+  ControlModel ui;
+  const WindowLayout& layout() const { return layout_; }
+
+  // The platform side of the export command; without one, Generate Code writes nothing.
+  ExportUi* exportUi = nullptr;
+
+  // ---- Properties ----
+  FormatTables formatTables;  // DecadeDelta, SuffixTxt, Zeros, UnitsSuffix
+  double PullDownSum = 0;
+  double LastLow = 0;
+  double LastHigh = 0;
+  double EseriesPercent = 0;
+  bool DisableKeyRedrawRow = false;
+  bool DisableKeyRedrawCol = false;
+  std::int64_t ADCountMin = 0;
+  std::int64_t ADCountMax = 0;
+  std::int64_t WorstKeyIndex = 0;
+  bool NoKeysPressed = true;
+  std::array<std::array<std::int64_t, 4>, 65> KeysInAssendingADValue{};
+  std::array<std::string, 65> KeyNamesInAssendingADValue{};
+  std::int64_t MaxRow = 0;
+  std::int64_t MaxColumn = 0;
+  std::string ConstantKeyword = "#define";
+  std::string ConstantLineDelimiter;
+  std::string ConstantKeycodeKeyword = "#define";
+  std::string KeycodeConstantLineDelim;
+  std::string KeyCodeReturnType = "char";
+  std::string DataTypeFromAD = "int";
+  std::string ConstantAssignmentOperator = "\"unassigned\"";
+
+  // ---- Controls most used by the logic, resolved once ----
+  Control& KeyCA(int k) { return *keyCA_[static_cast<std::size_t>(k)]; }
+  Control& KeyNameEF(int k) { return *keyNameEF_[static_cast<std::size_t>(k)]; }
+  Control& HiSideREF(int i) { return *hiSideREF_[static_cast<std::size_t>(i)]; }
+  Control& LoSideREF(int i) { return *loSideREF_[static_cast<std::size_t>(i)]; }
+  const Control& KeyCA(int k) const { return *keyCA_[static_cast<std::size_t>(k)]; }
+
+  // ---- Field access ----
+  const std::string& text(std::string_view name, int index = -1) const;
+  void setText(std::string_view name, std::string text, int index = -1);
+  double plainValue(std::string_view name) const;                // plain conversion of a field
+  double engValue(std::string_view name, int index = -1) const;  // Human2Double of a field
+  Picture picture(int k) const { return KeyCA(k).picture; }
+  bool keyPresent(int k) const { return picture(k) != Picture::qqqqq; }
+
+  // Reads V, N, A, T, C, Tmax, Tmin, Rc and R0 from the fields and works out R0's worst case.
+  LadderInputs ReadLadderInputs() const;
+  // Pull-down resistance of the key at row r, column c from the chain fields as they stand:
+  // H(c) + ... + H(1) + L(r-1) + ... + L(0), a field that reads as 0 adding 9e33.
+  double PullDownOf(int row, int column) const;
+
+  // ---- Values (wrappers over values/ with this window's formatting tables) ----
+  std::string Double2HumanValue(double value, std::int64_t digits) const;
+
+  // ---- Window open and input handlers ----
+  void Event_Open();
+  void HiSideREF_Open(Control& field);
+  void NumColEF_Open(Control& field);
+  void ContactREF_Open(Control& field);
+  void NumColEF_TextChange(Control& field);
+  void NumRowEF_TextChange(Control& field);
+  void ADResEF_TextChange(Control& field);
+  void ADAccEF_TextChange(Control& field);
+  void ADMaxImpEF_TextChange(Control& field);
+  void EVoltageEF_TextChange(Control& field);
+  // Renames the present keys whose names are automatic, column by column from the bottom row.
+  void RenameKeys();
+  // Recomputes MaxRow and MaxColumn from the pictures.
+  void RecountExtent();
+
+  // ---- Key inspection ----
+  bool KeyCA_MouseDown(Control& canvas, int x, int y, bool contextual);
+  void ADHexCB_Action();
+
+  // ---- Analysis ----
+  std::int64_t KeyCount(std::int64_t& good, std::int64_t& overlapping) const;
+  std::int64_t CheckDiff(std::int64_t columns, std::int64_t rows);
+  bool CheckCalcRs();
+  void ClearResistors();
+  void CheckPB_Action();
+
+  // ---- Resistor search ----
+  void SeriesPU_Open();
+  void SeriesPU_Change();
+  void MaxDistRB_Action();
+  void PushButton1_Action();
+
+  // ---- Decoder generator and export ----
+  // The text of the C file, or nothing when no key shows KeySwitch.
+  std::optional<std::string> GenCCode();
+  std::int64_t GenCCodeTree(std::int64_t hi, std::int64_t lo, const std::string& indent,
+                            std::int64_t& line, std::array<std::string, 1401>& lines);
+  void GenCodePB_Action();
+
+ private:
+  void attachHandlers();
+  void resolveControls();
+  void sizeChange(Control& field, bool& disableRedraw);
+
+  WindowLayout layout_;
+  std::array<Control*, 64> keyCA_{};
+  std::array<Control*, 64> keyNameEF_{};
+  std::array<Control*, 8> hiSideREF_{};
+  std::array<Control*, 7> loSideREF_{};
+};
+
+}  // namespace tavlin

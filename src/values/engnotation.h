@@ -1,0 +1,35 @@
+// Engineering notation of resistances: "4.7k", "470", "1.00M" and back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavlin {
+
+// The formatting tables that Double2HumanValue reads. They start empty (all 0 and ""), as the
+// design window creates them; FillFormatTables writes the contents that the resistor search
+// puts there before it formats any value.
+struct FormatTables {
+  std::array<std::int64_t, 51> DecadeDelta{};       // exponent of the prefix for each decade
+  std::array<std::string, 51> SuffixTxt{};          // prefix letter for each decade index
+  std::string Zeros = "0.00000000000000000000000";  // "0." and 23 zeros: values below 1
+  std::string UnitsSuffix;                          // appended after the prefix; never set
+};
+
+// DecadeDelta(i) = 3 * (i div 3) for i = 0..26; SuffixTxt: 0-3 "", 4-6 "k", 7-9 "M",
+// 10-12 "G", 13-15 "T", 16-18 "P", 19-21 "E".
+void FillFormatTables(FormatTables& tables);
+
+// `value` ohms as engineering text with `digits` significant digits. Never fails and never
+// reads outside a string or table: a value that is not positive or not finite gives "0";
+// values outside the prefix tables (1e21 and more, below 1e-24) are written in C's "%.*g" form.
+std::string Double2HumanValue(double value, std::int64_t digits, const FormatTables& tables);
+
+// Reads engineering text: the plain value of the trimmed text, times the power of ten of its
+// last character when that is a prefix letter (f p n u m k K M G, or the micro sign U+00B5).
+// Text without a number reads as 0; the result is always finite.
+double Human2Double(std::string_view text);
+
+}  // namespace tavlin

@@ -38,6 +38,9 @@ constexpr int KeyPosition(int row, int column) {
   return (7 - row) * 8 + column;
 }
 
+// The result line of Check and Find Resistor Values.
+std::string ReportLine(std::int64_t good, std::int64_t overlapping);
+
 class KbdCalcWI {
  public:
   // Builds the window: properties with their initial values, the controls of the layout with

@@ -1,9 +1,170 @@
 #include "values/eseries.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "values/plainnumber.h"
+
 namespace tavlin {
 
-double Evalue(double, std::int64_t, std::int64_t) {
-  return -1;
-}  // placeholder
+namespace {
+
+struct Correction {
+  double rounded;
+  double corrected;
+};
+
+struct SeriesInfo {
+  double base;     // first value of a decade: 10 (two digits) or 100 (three digits)
+  std::int64_t a;  // number of digits after the first: the decade shift of the base
+  const Correction* corrections;
+  std::size_t correctionCount;
+};
+
+// The geometric rule rounds a few values away from the standard lists (IEC 60063); these
+// replace them. For size 125 the first three candidates become 200, 500 and 1000 (1-2-5).
+constexpr Correction kE6[] = {{32, 33}, {46, 47}};
+constexpr Correction kE12[] = {{26, 27}, {32, 33}, {38, 39}, {46, 47}, {83, 82}};
+constexpr Correction kE24[] = {{26, 27}, {29, 30}, {32, 33}, {35, 36},
+                               {38, 39}, {42, 43}, {46, 47}, {83, 82}};
+constexpr Correction kE192[] = {{919, 920}};
+constexpr Correction k125[] = {{102, 200}, {104, 500}, {106, 1000}};
+
+bool Lookup(std::int64_t n, SeriesInfo& info) {
+  switch (n) {
+    case 6:
+      info = {10, 1, kE6, std::size(kE6)};
+      return true;
+    case 12:
+      info = {10, 1, kE12, std::size(kE12)};
+      return true;
+    case 24:
+      info = {10, 1, kE24, std::size(kE24)};
+      return true;
+    case 48:
+      info = {100, 2, nullptr, 0};
+      return true;
+    case 96:
+      info = {100, 2, nullptr, 0};
+      return true;
+    case 192:
+      info = {100, 2, kE192, std::size(kE192)};
+      return true;
+    case 125:
+      info = {100, 2, k125, std::size(k125)};
+      return true;
+    default:
+      return false;
+  }
+}
+
+double Corrected(const SeriesInfo& info, double c) {
+  for (std::size_t j = 0; j < info.correctionCount; ++j) {
+    if (info.corrections[j].rounded == c) return info.corrections[j].corrected;
+  }
+  return c;
+}
+
+// v * 10^e. pow(10, e) leaves the double range below e = -307, so very small scales are applied
+// in two steps; within the normal range this is exactly v * pow(10, e).
+double TimesPow10(double v, std::int64_t e) {
+  if (e < -300) return v * std::pow(10.0, static_cast<double>(e + 300)) * 1e-300;
+  return v * std::pow(10.0, static_cast<double>(e));
+}
+
+// v / 10^e, with the same care for very small scales (subnormal values).
+double OverPow10(double v, std::int64_t e) {
+  if (e < -300) return (v * 1e300) / std::pow(10.0, static_cast<double>(e + 300));
+  return v / std::pow(10.0, static_cast<double>(e));
+}
+
+double Snap(double value, const SeriesInfo& info, std::int64_t n, std::int64_t mode) {
+  // Decade of the value from natural logarithms. value is finite and positive here, so the
+  // decade lies in [-324, 308]; the clamp only keeps the integer conversion defined.
+  const double decade = std::floor(std::log(value) / std::log(10.0));
+  const std::int64_t L = std::clamp<std::int64_t>(SaturatingInt64(decade), -400, 400);
+  const std::int64_t diff = L - info.a;
+  // x lies in [b, 10b), or equals 10b when the logarithm quotient falls just below an integer.
+  const double x = OverPow10(value, diff);
+  const double b = info.base;
+
+  double best = b;
+  double d = 0;  // any other mode has no distance: the loop stops at once and b is returned
+  switch (mode) {
+    case kEvalueNearestSqrt:
+      d = std::fabs(std::sqrt(b * x) - x);
+      break;
+    case kEvalueNearest:
+      d = std::fabs(b - x);
+      break;
+    case kEvalueUp:
+      d = 10000;
+      break;
+    case kEvalueDown:
+      d = 0;
+      break;
+    default:
+      break;
+  }
+
+  // Candidates by a running product, each step multiplying by the same factor, so that the
+  // rounding of the products is that of the series' own generation.
+  const double factor = std::pow(10.0, 1.0 / static_cast<double>(n));
+  double f = b;
+  for (std::int64_t i = 1; i <= n; ++i) {
+    f *= factor;
+    const double c = Corrected(info, std::floor(f + 0.5));
+    double e = d;
+    switch (mode) {
+      case kEvalueNearestSqrt:
+        e = std::fabs(std::sqrt(c * x) - x);
+        break;
+      case kEvalueNearest:
+        e = std::fabs(c - x);
+        break;
+      case kEvalueUp:
+        if (x <= best) return TimesPow10(best, diff);
+        e = d - 1;
+        if (x <= c) {
+          e = 210000;  // larger than any distance: the next test stops with best = c
+          best = c;
+        }
+        break;
+      case kEvalueDown:
+        e = d - 1;  // every candidate not above x counts as closer than the one before
+        if (x < c) return TimesPow10(best, diff);
+        break;
+      default:
+        break;
+    }
+    if (!(d > e)) break;
+    d = e;
+    best = c;
+  }
+  return TimesPow10(best, diff);
+}
+
+}  // namespace
+
+// Results for values outside the ordinary range, so that every call gives a finite number:
+// - 0 returns 0 in every mode (its decade is minus infinity, and the scaled series value 0).
+// - NaN returns 0 as well: it is not a resistance, and 0 reads as a missing resistor.
+// - +infinity is taken as the largest double, and a series value that would lie above the
+//   double range (rounding 1.75e308 up to 1.8e308, say) is replaced by the largest series value
+//   not above the argument (mode 3); so huge arguments give the largest series value that fits.
+// - Subnormal values are snapped like others; their result may underflow to 0.
+// - A mode other than 0 to 3 returns the first series value of the value's decade (b x 10^diff).
+double Evalue(double value, std::int64_t seriesSize, std::int64_t mode) {
+  SeriesInfo info{};
+  if (!Lookup(seriesSize, info)) return -1;
+  if (value < 0) return -2;  // -infinity included
+  if (value == 0 || std::isnan(value)) return 0;
+  if (std::isinf(value)) value = std::numeric_limits<double>::max();
+  const double result = Snap(value, info, seriesSize, mode);
+  if (std::isfinite(result)) return result;
+  return Snap(value, info, seriesSize, kEvalueDown);
+}
 
 }  // namespace tavlin

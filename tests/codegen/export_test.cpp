@@ -1,0 +1,221 @@
+// Tests of the export command and of the atomic file replacement behind it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codegen/export.h"
+#include "codegen_helpers.h"
+#include "design/kbdcalcwi.h"
+
+namespace tavlin {
+namespace {
+
+namespace fs = std::filesystem;
+using codegen_test::CaseName;
+using codegen_test::WorkedExample;
+
+// A save dialog that answers with a fixed choice, and a message box that records its texts.
+class FakeExportUi : public ExportUi {
+ public:
+  std::optional<std::string> answer;
+  std::vector<std::string> prompts;
+  std::vector<std::string> messages;
+
+  std::optional<std::string> askSavePath(std::string_view prompt) override {
+    prompts.emplace_back(prompt);
+    return answer;
+  }
+  void showMessage(std::string_view text) override { messages.emplace_back(text); }
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavlin-export-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+// ---- WriteFileAtomically ----
+
+TEST_F(ExportTest, WritesANewFileWithTheUsualPermissions) {
+  const fs::path target = dir / "decoder.c";
+  ASSERT_TRUE(WriteFileAtomically(target.string(), "int x;\n"));
+  EXPECT_EQ(ReadFile(target), "int x;\n");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"decoder.c"});
+}
+
+TEST_F(ExportTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
+  const fs::path target = dir / "decoder.c";
+  WriteFile(target, std::string(5000, 'x'));
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFileAtomically(target.string(), "short"));
+  EXPECT_EQ(ReadFile(target), "short");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"decoder.c"});
+}
+
+TEST_F(ExportTest, WritesAnEmptyText) {
+  const fs::path target = dir / "empty.c";
+  ASSERT_TRUE(WriteFileAtomically(target.string(), ""));
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+// ---- The export command ----
+
+TEST_F(ExportTest, SavesExactlyTheGeneratedText) {
+  KbdCalcWI w;
+  WorkedExample(w);
+  FakeExportUi ui;
+  const fs::path target = dir / "keys.c";
+  ui.answer = target.string();
+  w.exportUi = &ui;
+  w.ui.setEnabled(w.ui.at("GenCodePB"), true);
+  ASSERT_TRUE(w.ui.press(w.ui.at("GenCodePB")));
+  EXPECT_EQ(ui.prompts, std::vector<std::string>{"File name and path of C code..."});
+  EXPECT_TRUE(ui.messages.empty());
+  const std::string saved = ReadFile(target);
+  EXPECT_EQ(saved, *w.GenCCode());
+  EXPECT_TRUE(saved.ends_with("  }\n\n"));
+}
+
+TEST_F(ExportTest, SavingOverAnExistingFileReplacesAllOfIt) {
+  KbdCalcWI w;
+  WorkedExample(w);
+  const fs::path target = dir / "keys.c";
+  WriteFile(target, std::string(100000, '#'));
+  FakeExportUi ui;
+  ui.answer = target.string();
+  w.exportUi = &ui;
+  w.GenCodePB_Action();
+  EXPECT_EQ(ReadFile(target), *w.GenCCode());
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"keys.c"});
+}
+
+TEST_F(ExportTest, CancelWritesNothingButKeepsTheTraces) {
+  KbdCalcWI w;
+  WorkedExample(w);
+  w.setText("ADOutputVoltageEF", "");
+  w.PullDownSum = 0;
+  FakeExportUi ui;  // answers with nothing: cancelled
+  w.exportUi = &ui;
+  w.GenCodePB_Action();
+  EXPECT_EQ(ui.prompts.size(), 1u);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(Entries(dir).empty());
+  EXPECT_EQ(w.text("ADOutputVoltageEF"), "1.0551");
+  EXPECT_EQ(w.PullDownSum, 4700);
+  EXPECT_EQ(w.KeyNamesInAssendingADValue[1], "KeyPad_1");
+}
+
+struct FailureCase {
+  const char* name;
+  const char* target;  // relative to the test folder
+};
+
+class ExportFailure : public ExportTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ExportFailure, ShowsTheMessageAndLeavesFilesUntouched) {
+  // The folder holds an existing decoder, and a folder "sub" with a file in it.
+  WriteFile(dir / "keys.c", "old decoder");
+  fs::create_directory(dir / "sub");
+  WriteFile(dir / "sub" / "inner.c", "inner");
+  const auto before = Entries(dir);
+
+  KbdCalcWI w;
+  WorkedExample(w);
+  FakeExportUi ui;
+  ui.answer = (dir / GetParam().target).string();
+  w.exportUi = &ui;
+  w.GenCodePB_Action();
+
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"The text file could not be created."});
+  EXPECT_EQ(Entries(dir), before);
+  EXPECT_EQ(Entries(dir / "sub"), std::set<std::string>{"inner.c"});
+  EXPECT_EQ(ReadFile(dir / "keys.c"), "old decoder");
+  EXPECT_EQ(ReadFile(dir / "sub" / "inner.c"), "inner");
+  EXPECT_FALSE(WriteFileAtomically(*ui.answer, "x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ExportFailure,
+                         ::testing::Values(FailureCase{"FolderMissing", "missing/keys.c"},
+                                           FailureCase{"TargetIsAFolder", "sub"},
+                                           FailureCase{"NameEndsWithSlash", "sub/"},
+                                           FailureCase{"FileUsedAsFolder", "keys.c/decoder.c"}),
+                         CaseName());
+
+struct NoKeyCase {
+  const char* name;
+  Picture picture;
+};
+
+class ExportNoKey : public ExportTest, public ::testing::WithParamInterface<NoKeyCase> {};
+
+TEST_P(ExportNoKey, ShowsTheNoKeyMessageAndNeverAsksForAPath) {
+  KbdCalcWI w;
+  WorkedExample(w);
+  for (int k : {56, 57}) w.ui.setPicture(w.KeyCA(k), GetParam().picture);
+  FakeExportUi ui;
+  ui.answer = (dir / "keys.c").string();
+  w.exportUi = &ui;
+  w.GenCodePB_Action();
+  EXPECT_TRUE(ui.prompts.empty());
+  EXPECT_EQ(ui.messages,
+            std::vector<std::string>{"There is no key without overlapping A/D ranges, so there "
+                                     "is no decoder to generate."});
+  EXPECT_TRUE(Entries(dir).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, ExportNoKey,
+                         ::testing::Values(NoKeyCase{"NoKeys", Picture::qqqqq},
+                                           NoKeyCase{"AllOverlapping", Picture::KeySwitchHiLite}),
+                         CaseName());
+
+TEST(Export, WithoutAPlatformOnlyGenerates) {
+  KbdCalcWI w;
+  WorkedExample(w);
+  w.setText("ADOutputVoltageEF", "");
+  w.GenCodePB_Action();
+  EXPECT_EQ(w.text("ADOutputVoltageEF"), "1.0551");
+}
+
+}  // namespace
+}  // namespace tavlin

@@ -1,0 +1,123 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "app/windows.h"
+#include "design/appinfo.h"
+
+namespace tavlin::app {
+
+void PrepareDisplaySupport() {
+  // Qt 6 scales for high-resolution displays by itself; keep fractional factors exact rather
+  // than rounded, and follow the system palette (light or dark) that the platform reports.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+QString ShortVersionText() {
+  return QString::fromUtf8(kShortVersion.data(), static_cast<qsizetype>(kShortVersion.size()));
+}
+
+QString LongVersionText() {
+  return QString::fromUtf8(kLongVersion.data(), static_cast<qsizetype>(kLongVersion.size()));
+}
+
+void DescribeApplication(QApplication& application) {
+  application.setApplicationName(QStringLiteral("Tavlin Keyboard Calculator"));
+  application.setApplicationDisplayName(QStringLiteral("Tavlin Keyboard Calculator"));
+  application.setApplicationVersion(ShortVersionText());
+  application.setOrganizationDomain(QStringLiteral("tavlin.example"));
+  application.setProperty("longVersion", LongVersionText());
+  application.setProperty("versionNumbers", QStringLiteral("%1.%2.%3 stage %4 build %5")
+                                                .arg(kVersionMajor)
+                                                .arg(kVersionMinor)
+                                                .arg(kVersionBugfix)
+                                                .arg(kVersionStage)
+                                                .arg(kVersionNonRelease));
+}
+
+App::App() : design_(std::make_unique<KbdCalcWI>()) {
+  design_->exportUi = &exportDialogs_;
+  quit = [] {
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+  };
+
+  menuBar_ = new MenuBar1();
+  menuBar_->setHandler(QStringLiteral("HelpAboutTavlinKeyboard"),
+                       [this] { return HelpAboutTavlinKeyboard_Action(); });
+  menuBar_->setHandler(QStringLiteral("FilePreferences"),
+                       [this] { return FilePreferences_Action(); });
+  menuBar_->setHandler(QStringLiteral("FileQuit"), [this] {
+    quitOnce();
+    return true;
+  });
+
+  KbdCalcWIInstance();
+}
+
+App::~App() {
+  // Windows that refer to the design model go before it.
+  for (auto& window : furtherWindows_) delete window.data();
+  delete sharedOptions_.data();
+  delete sharedAbout_.data();
+  delete designWindow_.data();
+  delete menuBar_.data();
+  design_->exportUi = nullptr;
+}
+
+LayoutWindow* App::KbdCalcWIInstance() {
+  if (designWindow_ == nullptr) {
+    designWindow_ = CreateDesignWindow(*design_);
+    // The design window is the one working window: closing it ends the program.
+    designWindow_->onClosed = [this] { quitOnce(); };
+    designWindow_->setMenuBar(menuBar_);
+    designWindow_->show();
+  }
+  return designWindow_;
+}
+
+LayoutWindow* App::CodeGeneratorWIInstance() {
+  if (sharedOptions_ == nullptr) {
+    sharedOptions_ = CreateOptionsWindow(*design_);
+    sharedOptions_->show();
+  }
+  return sharedOptions_;
+}
+
+LayoutWindow* App::AboutTavlinInstance() {
+  if (sharedAbout_ == nullptr) {
+    sharedAbout_ = CreateAboutWindow();
+    sharedAbout_->show();
+  }
+  return sharedAbout_;
+}
+
+LayoutWindow* App::showFurther(LayoutWindow* window) {
+  std::erase_if(furtherWindows_, [](const QPointer<LayoutWindow>& w) { return w == nullptr; });
+  furtherWindows_.emplace_back(window);
+  window->show();
+  return window;
+}
+
+bool App::HelpAboutTavlinKeyboard_Action() {
+  // A shared window that is already visible is left as it is, not even brought to the front.
+  if (!AboutTavlinInstance()->isVisible()) showFurther(CreateAboutWindow());
+  return true;
+}
+
+bool App::FilePreferences_Action() {
+  if (!CodeGeneratorWIInstance()->isVisible()) showFurther(CreateOptionsWindow(*design_));
+  return true;
+}
+
+void App::quitOnce() {
+  if (quitting_) return;
+  quitting_ = true;
+  if (quit) quit();
+  quitting_ = false;
+}
+
+}  // namespace tavlin::app

@@ -1,0 +1,27 @@
+// The platform side of the export command: the save dialog and the message box. The writing of
+// the file is the core's.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "design/kbdcalcwi.h"
+
+namespace tavlin::app {
+
+class ExportDialogs : public ExportUi {
+ public:
+  // A modal save dialog that belongs to no window, with the prompt as its caption and Qt's
+  // defaults for everything else (folder, file name, types, the question before replacing).
+  std::optional<std::string> askSavePath(std::string_view prompt) override;
+  // A modal message box with an OK button.
+  void showMessage(std::string_view text) override;
+
+  // When set, answers the save dialog instead of showing it (for tests): the chosen path, or
+  // nothing for Cancel.
+  std::function<std::optional<std::string>(std::string_view prompt)> answerSaveDialog;
+};
+
+}  // namespace tavlin::app

@@ -3,7 +3,7 @@
 //
 // Refresh the golden files after an intended change of the generated text, then review the
 // diff of tests/data/:
-//   TAVLIN_UPDATE_GOLDEN=1 build/codegen/tests/core_tests --gtest_filter='GenCCodeGolden*'
+//   TAVLIN_UPDATE_GOLDEN=1 <build dir>/tests/core_tests --gtest_filter='*GenCCodeGolden*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>

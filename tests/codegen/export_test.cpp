@@ -219,3 +219,44 @@ TEST(Export, WithoutAPlatformOnlyGenerates) {
 
 }  // namespace
 }  // namespace tavlin
+
+namespace tavlin {
+namespace {
+
+// A hand-typed ladder whose column step (500 ohms) is smaller than the row chain: in decoder
+// order the windows go 0, 1k, 2k, then back down to 500 ohms. The search tree would miss keys,
+// so no file is written.
+TEST_F(ExportTest, RefusesALadderWhoseWindowsDoNotRiseInDecoderOrder) {
+  KbdCalcWI w;
+  auto type = [&w](const char* name, const char* text, int index = -1) {
+    w.ui.setText(w.ui.at(name, index), text);
+  };
+  type("ADResEF", "10");
+  type("ADAccEF", "1");
+  type("ADMaxImpEF", "10k");
+  type("HiSideREF", "10k", 0);
+  type("HiSideREF", "500", 1);
+  type("LoSideREF", "1k", 0);
+  type("LoSideREF", "1k", 1);
+  w.ui.press(w.ui.at("CheckPB"));
+  ASSERT_EQ(w.text("WarningsST"), "6 good keys and 0 keys with overlapping A/D ranges.");
+  FakeExportUi ui;
+  ui.answer = (dir / "decoder.c").string();
+  w.exportUi = &ui;
+  w.GenCodePB_Action();
+  EXPECT_FALSE(DecoderOrderIsSound(w));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{std::string(kOutOfOrderMessage)});
+  EXPECT_TRUE(ui.prompts.empty());
+  EXPECT_TRUE(Entries(dir).empty());
+
+  // With a column step above the whole row chain the order is sound again.
+  type("HiSideREF", "3.3k", 1);
+  ui.messages.clear();
+  w.GenCodePB_Action();
+  EXPECT_TRUE(DecoderOrderIsSound(w));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"decoder.c"});
+}
+
+}  // namespace
+}  // namespace tavlin

@@ -100,8 +100,12 @@ void ModelBinding::show(const Control& c, ControlProperty property) {
   switch (property) {
     case ControlProperty::Text:
       if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-        // setText does not emit textEdited, so this never comes back as an edit.
-        if (field->text() != Q(c.text)) field->setText(Q(c.text));
+        // setText does not emit textEdited, so this never comes back as an edit. It drops the
+        // selection, so the model's selection is shown again.
+        if (field->text() != Q(c.text)) {
+          field->setText(Q(c.text));
+          ShowSelection(field, c);
+        }
       } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(Q(c.text));
       } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {

@@ -1,0 +1,288 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <ostream>
+#include <stdexcept>
+
+#include "cli/dump.h"
+#include "codegen/export.h"
+#include "values/numformat.h"
+
+namespace tavlin::cli {
+
+std::optional<KeyAt> ParseKeyAt(std::string_view text) {
+  if (text.size() != 3 || text[1] != ',') return std::nullopt;
+  const char r = text[0];
+  const char c = text[2];
+  if (r < '0' || r > '7' || c < '0' || c > '7') return std::nullopt;
+  return KeyAt{r - '0', c - '0'};
+}
+
+std::optional<std::pair<KeyAt, std::string>> ParseKeyName(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  const std::optional<KeyAt> key = ParseKeyAt(text.substr(0, equals));
+  if (!key) return std::nullopt;
+  return std::pair<KeyAt, std::string>{*key, std::string(text.substr(equals + 1))};
+}
+
+std::vector<std::string> SplitList(std::string_view list) {
+  std::vector<std::string> items;
+  while (true) {
+    const std::size_t comma = list.find(',');
+    items.emplace_back(list.substr(0, comma));
+    if (comma == std::string_view::npos) return items;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+namespace {
+
+ScriptAction Type(std::string control, std::string text) {
+  ScriptAction a;
+  a.kind = ActionKind::Type;
+  a.control = std::move(control);
+  a.text = std::move(text);
+  return a;
+}
+
+ScriptAction On(ActionKind kind, std::string control) {
+  ScriptAction a;
+  a.kind = kind;
+  a.control = std::move(control);
+  return a;
+}
+
+std::string Member(std::string_view name, int index) {
+  return std::string(name) + "(" + std::to_string(index) + ")";
+}
+
+std::string KeyCanvas(KeyAt key) {
+  return Member("KeyCA", KeyPosition(key.row, key.column));
+}
+
+template <std::size_t N>
+std::string RadioFor(const std::pair<std::string_view, std::string_view> (&styles)[N],
+                     const std::string& word, const char* option) {
+  for (const auto& [style, radio] : styles) {
+    if (style == word) return std::string(radio);
+  }
+  throw std::invalid_argument(std::string(option) + ": unknown style " + word);
+}
+
+// Types each text of a list into NAME(0), NAME(1), ...
+void TypeList(std::vector<ScriptAction>& actions, std::string_view name, int fields,
+              const std::string& list, const char* option) {
+  const std::vector<std::string> texts = SplitList(list);
+  if (texts.size() > static_cast<std::size_t>(fields)) {
+    throw std::invalid_argument(std::string(option) + ": at most " + std::to_string(fields) +
+                                " values");
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    actions.push_back(Type(Member(name, static_cast<int>(i)), texts[i]));
+  }
+}
+
+}  // namespace
+
+std::vector<ScriptAction> ActionsFor(const DesignOptions& o) {
+  std::vector<ScriptAction> actions;
+  auto type = [&actions](const char* field, const std::optional<std::string>& text) {
+    if (text) actions.push_back(Type(field, *text));
+  };
+  type("ContactREF", o.contact);
+  type("NumColEF", o.cols);
+  type("NumRowEF", o.rows);
+  type("EVoltageEF", o.vref);
+  type("ADResEF", o.bits);
+  type("ADAccEF", o.accuracy);
+  type("ADMaxImpEF", o.impedance);
+  if (o.series) {
+    const auto* it = std::find(std::begin(kSeriesNames), std::end(kSeriesNames), *o.series);
+    if (it == std::end(kSeriesNames)) {
+      throw std::invalid_argument("--series: unknown series " + *o.series);
+    }
+    ScriptAction select = On(ActionKind::Select, "SeriesPU");
+    select.row = static_cast<int>(it - std::begin(kSeriesNames));
+    actions.push_back(std::move(select));
+  }
+  type("RPercent", o.tolerance);
+  type("TempMaxEF", o.tempMax);
+  type("TempMinEF", o.tempMin);
+  type("RTempCoEF", o.tempco);
+  for (const KeyAt& key : o.toggleKeys)
+    actions.push_back(On(ActionKind::RightClick, KeyCanvas(key)));
+  for (const auto& [key, name] : o.names) {
+    actions.push_back(Type(Member("KeyNameEF", KeyPosition(key.row, key.column)), name));
+  }
+  if (o.hi) TypeList(actions, "HiSideREF", 8, *o.hi, "--hi");
+  if (o.lo) TypeList(actions, "LoSideREF", 7, *o.lo, "--lo");
+  if (o.enhanced) actions.push_back(On(ActionKind::Choose, "MaxDistRB"));
+  if (o.limitStyle) {
+    actions.push_back(
+        On(ActionKind::Choose, RadioFor(kLimitStyles, *o.limitStyle, "--limit-style")));
+  }
+  if (o.keycodeStyle) {
+    actions.push_back(
+        On(ActionKind::Choose, RadioFor(kKeycodeStyles, *o.keycodeStyle, "--keycode-style")));
+  }
+  type("ADTypeCB", o.adType);
+  type("KeyCodeReturnTypeCB", o.returnType);
+  return actions;
+}
+
+namespace {
+
+// A field text for the summary: blank fields show as "(empty)".
+std::string Shown(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos ? "(empty)" : text;
+}
+
+std::string PadRight(std::string s, std::size_t width) {
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s;
+}
+
+std::string PadLeft(const std::string& s, std::size_t width) {
+  return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+}
+
+}  // namespace
+
+void PrintSummary(KbdCalcWI& w, std::ostream& out) {
+  out << "Resistor values:\n";
+  out << "  top      HiSideREF(0)  " << Shown(w.HiSideREF(0).text) << '\n';
+  for (int c = 1; c <= std::clamp<std::int64_t>(w.MaxColumn, 0, 7); ++c) {
+    out << "  column   HiSideREF(" << c << ")  " << Shown(w.HiSideREF(c).text) << '\n';
+  }
+  for (int r = 0; r < std::clamp<std::int64_t>(w.MaxRow, 0, 7); ++r) {
+    out << "  row      LoSideREF(" << r << ")  " << Shown(w.LoSideREF(r).text) << '\n';
+  }
+  const std::string& results = w.text("WarningsST");
+  if (!results.empty()) out << results << '\n';
+
+  // The present keys in decoder order: column by column, each from the bottom row up.
+  struct Row {
+    std::string row, column, name, voltage, low, high, state;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"Row", "Col", "Key", "Voltage", "A/D low", "A/D high", ""});
+  const LadderInputs in = w.ReadLadderInputs();
+  for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < 8; ++r) {
+      const int k = KeyPosition(r, c);
+      if (!w.keyPresent(k)) continue;
+      const double p = w.PullDownOf(r, c);
+      const std::string volts = FormatVoltage(in.V / (in.R0 + p) * p);
+      const KeyWindow window = KeyWindowOf(in, p);
+      rows.push_back({std::to_string(r), std::to_string(c), w.KeyNameEF(k).text,
+                      volts.empty() ? "-" : volts, std::to_string(window.low),
+                      std::to_string(window.high),
+                      w.picture(k) == Picture::KeySwitchHiLite ? "overlaps" : ""});
+    }
+  }
+  if (rows.size() == 1) {
+    out << "\nNo keys.\n";
+    return;
+  }
+  std::size_t nameWidth = 0, voltWidth = 0, lowWidth = 0, highWidth = 0;
+  for (const Row& row : rows) {
+    nameWidth = std::max(nameWidth, row.name.size());
+    voltWidth = std::max(voltWidth, row.voltage.size());
+    lowWidth = std::max(lowWidth, row.low.size());
+    highWidth = std::max(highWidth, row.high.size());
+  }
+  out << '\n';
+  for (const Row& row : rows) {
+    std::string line = PadLeft(row.row, 3) + "  " + PadLeft(row.column, 3) + "  " +
+                       PadRight(row.name, nameWidth) + "  " + PadLeft(row.voltage, voltWidth) +
+                       "  " + PadLeft(row.low, lowWidth) + "  " + PadLeft(row.high, highWidth);
+    if (!row.state.empty()) line += "  " + row.state;
+    out << line << '\n';
+  }
+}
+
+int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& err) {
+  std::vector<ScriptAction> actions;
+  try {
+    actions = ActionsFor(request.design);
+  } catch (const std::invalid_argument& e) {
+    err << e.what() << '\n';
+    return 2;
+  }
+  Session session(out, err);
+  KbdCalcWI& w = session.design();
+  for (const ScriptAction& action : actions) {
+    if (std::optional<std::string> error = session.perform(action)) {
+      err << *error << '\n';
+      return 2;
+    }
+  }
+  // The window's own validation message, as it shows it in the results line.
+  auto invalid = [&]() {
+    out << std::flush;
+    err << w.text("WarningsST") << '\n';
+    return 1;
+  };
+  auto report = [&]() {
+    if (request.json) {
+      out << StateDumpLine(w) << '\n';
+    } else {
+      PrintSummary(w, out);
+    }
+    out << std::flush;
+  };
+
+  switch (request.command) {
+    case Command::Find:
+      if (!w.CheckCalcRs()) return invalid();
+      session.perform(On(ActionKind::Press, "PushButton1"));
+      report();
+      return 0;
+    case Command::Check:
+      session.perform(On(ActionKind::Press, "CheckPB"));
+      report();
+      return 0;
+    case Command::Inspect:
+      if (!w.CheckCalcRs()) return invalid();
+      for (const KeyAt& key : request.inspect) {
+        session.perform(On(ActionKind::Click, KeyCanvas(key)));
+        if (request.json) continue;
+        const int k = KeyPosition(key.row, key.column);
+        out << "Key at row " << key.row << ", column " << key.column << " ("
+            << (w.keyPresent(k) ? w.KeyNameEF(k).text : std::string("no key"))
+            << "): " << Shown(w.text("ADOutputVoltageEF")) << " V at the A/D input, A/D counts "
+            << w.text("ADCntMinEF") << " to " << w.text("ADCntMaxEF");
+        const std::string& gap = w.text("DeltaEF");
+        if (!gap.empty()) out << ", gap " << gap << " to the key before";
+        out << '\n';
+      }
+      if (!request.json) out << '\n';
+      report();
+      return 0;
+    case Command::Generate: {
+      if (!request.design.hi) {
+        if (!w.CheckCalcRs()) return invalid();
+        session.perform(On(ActionKind::Press, "PushButton1"));
+      }
+      const std::optional<std::string> code = w.GenCCode();
+      if (!code) {
+        err << kNoKeyMessage << '\n';
+        return 1;
+      }
+      if (!request.output) {
+        out << *code << std::flush;
+        return 0;
+      }
+      if (!WriteFileAtomically(*request.output, *code)) {
+        err << kCannotCreateMessage << '\n';
+        return 1;
+      }
+      report();
+      return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tavlin::cli

@@ -1,0 +1,86 @@
+// The everyday commands: the design given as options, typed into the window in a fixed order,
+// then Find Resistor Values, Check, a key inspection or the decoder.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/script.h"
+
+namespace tavlin::cli {
+
+// A key of the grid by row (0 = bottom) and column (0 = left).
+struct KeyAt {
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const KeyAt&, const KeyAt&) = default;
+};
+
+// "R,C" with R and C from 0 to 7; nothing when the text is anything else.
+std::optional<KeyAt> ParseKeyAt(std::string_view text);
+
+// "R,C=TEXT": the key and its new name (which may hold any characters, "=" included).
+std::optional<std::pair<KeyAt, std::string>> ParseKeyName(std::string_view text);
+
+// Splits a comma-separated list; empty items stay ("10k,,1k" gives three texts).
+std::vector<std::string> SplitList(std::string_view list);
+
+// The design as the command line gives it; every option is optional.
+struct DesignOptions {
+  std::optional<std::string> contact, cols, rows, vref, bits, accuracy, impedance;
+  std::optional<std::string> series;  // "E6" ... "E192"
+  std::optional<std::string> tolerance, tempMax, tempMin, tempco;
+  std::vector<KeyAt> toggleKeys;
+  std::vector<std::pair<KeyAt, std::string>> names;
+  std::optional<std::string> hi, lo;  // comma-separated texts
+  bool enhanced = false;
+  std::optional<std::string> limitStyle;    // define, uint, uint8, uint16
+  std::optional<std::string> keycodeStyle;  // define, char, uint8
+  std::optional<std::string> adType, returnType;
+};
+
+// The series popup's rows and the option words of the code-style radio buttons.
+inline constexpr std::string_view kSeriesNames[] = {"E6", "E12", "E24", "E48", "E96", "E192"};
+inline constexpr std::pair<std::string_view, std::string_view> kLimitStyles[] = {
+    {"define", "DefineRB"},
+    {"uint", "ConstantInt"},
+    {"uint8", "ConstantUint8RB"},
+    {"uint16", "ConstantUint8RB2"},
+};
+inline constexpr std::pair<std::string_view, std::string_view> kKeycodeStyles[] = {
+    {"define", "DefineRB1"},
+    {"char", "ConstantInt1"},
+    {"uint8", "ConstantUint8RB1"},
+};
+
+// The user actions that enter the options, in the fixed order: contact, columns, rows,
+// reference voltage, resolution, accuracy, impedance, series, tolerance, temperature max and
+// min, tempco, key additions and removals, key names, resistor values, optimisation goal,
+// code style. Throws std::invalid_argument for a value no control accepts (an unknown series
+// or style, more resistor values than fields).
+std::vector<ScriptAction> ActionsFor(const DesignOptions& options);
+
+enum class Command { Find, Check, Inspect, Generate };
+
+struct CommandRequest {
+  Command command = Command::Find;
+  DesignOptions design;
+  std::vector<KeyAt> inspect;         // Inspect: the keys clicked, in order
+  std::optional<std::string> output;  // Generate: the file (standard output without one)
+  bool json = false;                  // print the state dump instead of the summary
+};
+
+// The readable summary: the resistor values in use, the results line and a table of the
+// present keys with their nominal voltage and window of A/D counts.
+void PrintSummary(KbdCalcWI& window, std::ostream& out);
+
+// Runs a command and returns the exit status: 0, or 1 when the design window's validation
+// fails, the design has no key to decode or the file cannot be written (the window's message
+// goes to the error stream).
+int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& err);
+
+}  // namespace tavlin::cli

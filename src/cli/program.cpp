@@ -1,0 +1,263 @@
+#include "cli/program.h"
+
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <fstream>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/script.h"
+
+namespace tavlin::cli {
+
+namespace {
+
+constexpr const char* kProgramHelp =
+    "tavlin-kbd drives the design window of the Tavlin Keyboard Calculator without a window on "
+    "screen: every command behaves exactly as the same edits and clicks in the desktop "
+    "program.";
+
+constexpr const char* kExitHelp =
+    "Exit status: 0 done; 1 the design window refuses the inputs (its message on standard "
+    "error), the design has no key to decode, or the file cannot be written; 2 a usage error "
+    "or an error in a session script.";
+
+constexpr const char* kExamples =
+    "find, check, inspect and generate take the design as options, typed into the design "
+    "window's fields in a fixed order (contact, columns, rows, reference voltage, resolution, "
+    "accuracy, impedance, series, tolerance, temperatures, tempco, keys, names, resistor "
+    "values, optimisation goal, code style); tavlin-kbd COMMAND --help lists them.\n\n"
+    "Examples:\n"
+    "  tavlin-kbd find --rows 3 --cols 2 --bits 10 --accuracy 2 --impedance 10k\n"
+    "  tavlin-kbd inspect 1,0 2,0 --bits 10 --accuracy 2 --impedance 10k --hi 10k,6.49k --lo "
+    "2.21k,2.21k\n"
+    "  tavlin-kbd generate --rows 4 --cols 3 --bits 10 --accuracy 2 --impedance 10k -o keypad.c\n"
+    "  tavlin-kbd run session.tks";
+
+constexpr const char* kScriptHelp =
+    "A session script holds one action a line; blank lines and lines starting with # are "
+    "skipped. TEXT and PATH are JSON string literals (\"10k\", \"\").\n"
+    "  type NAME TEXT          replace the whole text of field NAME in one edit\n"
+    "                          (NumRowEF, HiSideREF(0), KeyNameEF(56), ADTypeCB, ...)\n"
+    "  click KeyCA(k)          ordinary click on key k: inspect it\n"
+    "  rclick KeyCA(k)         contextual click on key k: add or remove it\n"
+    "  press NAME              press CheckPB, PushButton1 (Find Resistor Values) or GenCodePB\n"
+    "  press GenCodePB PATH    Generate Code, answering the save dialog with PATH\n"
+    "                          (press GenCodePB alone cancels the dialog)\n"
+    "  select SeriesPU ROW     pick row 0 to 5 (E6 to E192) of the series popup\n"
+    "  choose NAME             turn radio button NAME on (MinNumValRB, MaxDistRB, and in the\n"
+    "                          options window DefineRB, ConstantInt, ConstantUint8RB,\n"
+    "                          ConstantUint8RB2, DefineRB1, ConstantInt1, ConstantUint8RB1)\n"
+    "  toggle ADHexCB          click the check box\n"
+    "  dump                    print the design window's state as one line of JSON\n"
+    "  code                    print the decoder text for the design as it stands\n"
+    "Key k lies in row 7 - k/8 (row 0 at the bottom) and column k mod 8.\n"
+    "A message box goes to standard error as \"message: TEXT\" and the run goes on; a press of "
+    "a disabled button does nothing and writes a note. The first wrong line stops the run with "
+    "\"line N: what is wrong\" and exit status 2.";
+
+constexpr const char* kKeyHelp = "R,C";
+
+CLI::Validator KeyValidator() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (ParseKeyAt(text)) return {};
+        return "expected R,C with row R and column C from 0 to 7, not " + text;
+      },
+      "", "KEY");
+}
+
+CLI::Validator KeyNameValidator() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (ParseKeyName(text)) return {};
+        return "expected R,C=TEXT with row R and column C from 0 to 7, not " + text;
+      },
+      "", "KEYNAME");
+}
+
+CLI::Validator ListValidator(std::size_t fields) {
+  return CLI::Validator(
+      [fields](std::string& text) -> std::string {
+        if (SplitList(text).size() <= fields) return {};
+        return "at most " + std::to_string(fields) + " comma-separated values";
+      },
+      "", "LIST" + std::to_string(fields));
+}
+
+// The raw texts of the repeatable options, turned into DesignOptions after parsing.
+struct RawKeys {
+  std::vector<std::string> toggles;
+  std::vector<std::string> names;
+};
+
+void AddDesignOptions(CLI::App& cmd, DesignOptions& d, RawKeys& raw) {
+  auto text = [&cmd](const char* name, std::optional<std::string>& target, const char* help,
+                     const char* group) {
+    return cmd
+        .add_option_function<std::string>(
+            name, [&target](const std::string& value) { target = value; }, help)
+        ->type_name("TEXT")
+        ->group(group);
+  };
+  const char* design = "Design (each typed into its field as text, as a user types it)";
+  text("--contact", d.contact, "key switch maximum contact resistance, ohms (ContactREF)", design);
+  text("--cols", d.cols, "number of columns, 2 to 8 (NumColEF)", design);
+  text("--rows", d.rows, "number of rows, 1 to 8 (NumRowEF)", design);
+  text("--vref", d.vref, "reference voltage, volts (EVoltageEF)", design);
+  text("--bits", d.bits, "A/D converter resolution, bits (ADResEF)", design);
+  text("--accuracy", d.accuracy, "A/D converter accuracy, +- counts (ADAccEF)", design);
+  text("--impedance", d.impedance, "A/D converter maximum source impedance, ohms (ADMaxImpEF)",
+       design);
+  std::vector<std::string> series(std::begin(kSeriesNames), std::end(kSeriesNames));
+  text("--series", d.series, "preferred-value series (SeriesPU); also sets the tolerance", design)
+      ->type_name("SERIES")
+      ->check(CLI::IsMember(series));
+  text("--tolerance", d.tolerance, "resistor tolerance, percent (RPercent)", design);
+  text("--temp-max", d.tempMax, "upper end of the temperature range, degC (TempMaxEF)", design);
+  text("--temp-min", d.tempMin, "lower end of the temperature range, degC (TempMinEF)", design);
+  text("--tempco", d.tempco, "resistor temperature coefficient, ppm/degC (RTempCoEF)", design);
+
+  const char* keys = "Keys (row 0 is the bottom row, column 0 the left column)";
+  cmd.add_option("--toggle-key", raw.toggles,
+                 "add or remove the key at row R, column C (a contextual click); repeatable")
+      ->type_name(kKeyHelp)
+      ->allow_extra_args(false)
+      ->check(KeyValidator())
+      ->group(keys);
+  cmd.add_option("--name", raw.names, "name the key at row R, column C (KeyNameEF); repeatable")
+      ->type_name("R,C=TEXT")
+      ->allow_extra_args(false)
+      ->check(KeyNameValidator())
+      ->group(keys);
+
+  const char* resistors = "Resistor values and search";
+  text("--hi", d.hi,
+       "comma-separated values for HiSideREF(0) (top resistor), HiSideREF(1), ... (column "
+       "chain)",
+       resistors)
+      ->type_name("LIST")
+      ->check(ListValidator(8));
+  text("--lo", d.lo, "comma-separated values for LoSideREF(0), LoSideREF(1), ... (row chain)",
+       resistors)
+      ->type_name("LIST")
+      ->check(ListValidator(7));
+  cmd.add_flag("--enhanced", d.enhanced,
+               "optimise for enhanced distinction between keys (MaxDistRB) instead of the "
+               "minimum number of values")
+      ->group(resistors);
+
+  const char* style = "Code style (the options window)";
+  std::vector<std::string> limitStyles, keycodeStyles;
+  for (const auto& [word, radio] : kLimitStyles) limitStyles.emplace_back(word);
+  for (const auto& [word, radio] : kKeycodeStyles) keycodeStyles.emplace_back(word);
+  text("--limit-style", d.limitStyle,
+       "A/D limit constants: #define, const unsigned int, static const uint8 or static const "
+       "uint16",
+       style)
+      ->type_name("STYLE")
+      ->check(CLI::IsMember(limitStyles));
+  text("--keycode-style", d.keycodeStyle,
+       "key code constants: #define, static const char or static const uint8", style)
+      ->type_name("STYLE")
+      ->check(CLI::IsMember(keycodeStyles));
+  text("--ad-type", d.adType, "type of the A/D value parameter, typed into ADTypeCB", style);
+  text("--return-type", d.returnType,
+       "type of the key code that DecodeKeys returns, typed into KeyCodeReturnTypeCB", style);
+}
+
+CLI::App* AddCommand(CLI::App& app, const char* name, const char* help, CommandRequest& request,
+                     RawKeys& raw) {
+  CLI::App* cmd = app.add_subcommand(name, help);
+  AddDesignOptions(*cmd, request.design, raw);
+  cmd->add_flag("--json", request.json,
+                "print the design window's state as one line of JSON instead of the summary");
+  cmd->footer(kExitHelp);
+  return cmd;
+}
+
+}  // namespace
+
+int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+         std::ostream& err) {
+  CLI::App app(kProgramHelp, "tavlin-kbd");
+  app.require_subcommand(1);
+  app.footer(std::string(kExamples) + "\n\n" + kExitHelp);
+
+  std::string scriptPath;
+  CLI::App* run = app.add_subcommand(
+      "run",
+      "Run a session script (SCRIPT may be - for standard input) against the design "
+      "window as it opens at program start.");
+  run->add_option("SCRIPT", scriptPath, "the script file, or - for standard input")->required();
+  run->footer(std::string(kScriptHelp) + "\n\n" + kExitHelp);
+
+  CommandRequest request;
+  RawKeys raw;
+  std::vector<std::string> inspectKeys;
+  CLI::App* find = AddCommand(
+      app, "find",
+      "Find Resistor Values: type the options into the design window and run the search; prints "
+      "the resistor values, the results line and the keys with their A/D windows.",
+      request, raw);
+  CLI::App* check = AddCommand(
+      app, "check",
+      "Check: analyse the resistor values as they stand (give them with --hi and --lo); prints "
+      "the summary.",
+      request, raw);
+  CLI::App* inspect = AddCommand(
+      app, "inspect",
+      "Inspect keys: click each key R,C in turn; prints its voltage at the A/D input, its window "
+      "of A/D counts and, from the second key on, the gap to the key before.",
+      request, raw);
+  inspect->add_option("KEY", inspectKeys, "the keys to click, as R,C (row, column)")
+      ->type_name(kKeyHelp)
+      ->required()
+      ->check(KeyValidator());
+  CLI::App* generate = AddCommand(
+      app, "generate",
+      "Generate the C decoder: finds resistor values first unless --hi is given, then writes "
+      "the decoder to FILE (replaced in one step, and the summary printed) or to standard "
+      "output.",
+      request, raw);
+  CLI::Option* output =
+      generate->add_option("-o,--output", request.output, "the C file to write")->type_name("FILE");
+  generate->get_option("--json")->needs(output);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e, out, err);
+    return status == 0 ? 0 : 2;
+  }
+
+  try {
+    if (run->parsed()) {
+      Session session(out, err);
+      if (scriptPath == "-") return RunScript(in, session, err);
+      std::ifstream script(scriptPath, std::ios::binary);
+      if (!script) {
+        err << "cannot read the script " << scriptPath << '\n';
+        return 2;
+      }
+      return RunScript(script, session, err);
+    }
+
+    for (const std::string& key : raw.toggles)
+      request.design.toggleKeys.push_back(ParseKeyAt(key).value());
+    for (const std::string& name : raw.names)
+      request.design.names.push_back(ParseKeyName(name).value());
+    for (const std::string& key : inspectKeys) request.inspect.push_back(ParseKeyAt(key).value());
+    if (find->parsed()) request.command = Command::Find;
+    if (check->parsed()) request.command = Command::Check;
+    if (inspect->parsed()) request.command = Command::Inspect;
+    if (generate->parsed()) request.command = Command::Generate;
+    return RunCommand(request, out, err);
+  } catch (const std::exception& e) {
+    out << std::flush;
+    err << "tavlin-kbd: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace tavlin::cli

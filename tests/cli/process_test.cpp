@@ -1,0 +1,345 @@
+// tavlin-kbd run as a process: exit statuses, output, session scripts from files and standard
+// input, and decoders that the C compiler accepts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace tavlin::cli_test {
+namespace {
+
+struct CaseName {
+  template <class Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
+    return row.param.name;
+  }
+};
+
+const std::string kProgram = TAVLIN_KBD;
+const std::string kData = TAVLIN_TEST_DATA;
+
+ProcessResult Kbd(const std::vector<std::string>& args, const std::string& input = {}) {
+  return RunProcess(kProgram, args, input);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The converter of the worked search: 10 bits, +-2 counts, 10k maximum impedance.
+const std::vector<std::string> kConverter = {"--bits", "10",          "--accuracy",
+                                             "2",      "--impedance", "10k"};
+
+std::vector<std::string> Args(std::vector<std::string> head,
+                              const std::vector<std::string>& tail = kConverter) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+TEST(Find, WorkedExampleOfTheSearch) {
+  const ProcessResult r = Kbd({"find", "--rows", "3", "--cols", "2", "--bits", "10", "--accuracy",
+                               "2", "--impedance", "10k"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(Contains(r.out, "HiSideREF(0)  10.0k\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "HiSideREF(1)  6.49k\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "LoSideREF(0)  2.21k\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "LoSideREF(1)  2.21k\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "6 good keys and 0 keys with overlapping A/D ranges.\n")) << r.out;
+  // The key table: row 1 of column 0 has the window 180 to 191.
+  EXPECT_TRUE(Contains(r.out, "  1    0  KeyPad_1   0.5973      180       191\n")) << r.out;
+}
+
+struct StatusCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out;  // a part of standard output ("" for any)
+  const char* err;  // a part of standard error ("" for none at all)
+};
+
+class ExitStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, AndOutput) {
+  const StatusCase& c = GetParam();
+  const ProcessResult r = Kbd(c.args);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_TRUE(Contains(r.out, c.out)) << r.out;
+  if (*c.err) {
+    EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
+  } else {
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+const char* const kInvalid =
+    "Number of Columns must be from 2 to 8, Number of Rows must be from 1 to 8, and A/D "
+    "parameters must be filled in with positive numbers.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ExitStatus,
+    ::testing::Values(
+        StatusCase{"Help", {"--help"}, 0, "find", ""},
+        StatusCase{"RunHelp", {"run", "--help"}, 0, "press GenCodePB PATH", ""},
+        StatusCase{"FindHelp", {"find", "--help"}, 0, "--toggle-key", ""},
+        StatusCase{"CheckHelp", {"check", "--help"}, 0, "--hi", ""},
+        StatusCase{"InspectHelp", {"inspect", "--help"}, 0, "R,C", ""},
+        StatusCase{"GenerateHelp", {"generate", "--help"}, 0, "--output", ""},
+        StatusCase{"NoCommand", {}, 2, "", "A subcommand is required"},
+        StatusCase{"UnknownCommand", {"solve"}, 2, "", "A subcommand is required"},
+        StatusCase{"UnknownOption", {"find", "--colour", "red"}, 2, "", "--colour"},
+        StatusCase{"KeyRowOutOfRange",
+                   {"find", "--toggle-key", "8,0"},
+                   2,
+                   "",
+                   "expected R,C with row R and column C from 0 to 7, not 8,0"},
+        StatusCase{"MalformedKey", {"inspect", "1;1"}, 2, "", "not 1;1"},
+        StatusCase{"MalformedKeyName", {"find", "--name", "1,1"}, 2, "", "R,C=TEXT"},
+        StatusCase{"InspectWithoutKey", {"inspect"}, 2, "", "KEY"},
+        StatusCase{"UnknownSeries", {"find", "--series", "E7"}, 2, "", "E7"},
+        StatusCase{"UnknownStyle", {"generate", "--limit-style", "long"}, 2, "", "long"},
+        StatusCase{"TooManyValues", {"check", "--lo", "1,2,3,4,5,6,7,8"}, 2, "", "at most 7"},
+        StatusCase{"JsonNeedsFileForGenerate", Args({"generate", "--json"}), 2, "", "--output"},
+        StatusCase{"RunWithoutScript", {"run"}, 2, "", "SCRIPT"},
+        StatusCase{"RunMissingScript",
+                   {"run", "/nonexistent/script.tks"},
+                   2,
+                   "",
+                   "cannot read the script /nonexistent/script.tks"},
+        StatusCase{"FindWithoutImpedance", {"find", "--bits", "10"}, 1, "", kInvalid},
+        StatusCase{"FindWithNineRows", Args({"find", "--rows", "9"}), 1, "", kInvalid},
+        StatusCase{"FindWithOneColumn", Args({"find", "--cols", "1"}), 1, "", kInvalid},
+        StatusCase{"FindWithZeroVolts", Args({"find", "--vref", "0"}), 1, "", kInvalid},
+        StatusCase{"InspectInvalid", {"inspect", "0,0"}, 1, "", kInvalid},
+        StatusCase{"GenerateInvalid", {"generate"}, 1, "", kInvalid},
+        // Check runs on whatever the fields hold, valid or not, as the window's Check does.
+        StatusCase{
+            "CheckNeedsNoValidInputs", {"check", "--rows", "9"}, 0, "keys with overlapping", ""},
+        StatusCase{"FindNonRectangular",
+                   Args({"find", "--toggle-key", "2,1", "--name", "0,0=Enter"}), 0,
+                   "5 good keys and 0 keys with overlapping A/D ranges.", ""},
+        StatusCase{"FindEnhanced", Args({"find", "--rows", "4", "--cols", "4", "--enhanced"}), 0,
+                   "16 good keys and 0 keys with overlapping A/D ranges.", ""},
+        StatusCase{"NegativeTemperature", Args({"find", "--temp-min", "-20"}), 0, "good keys", ""},
+        StatusCase{"GenerateWithoutGoodKey",
+                   {"generate", "--bits", "1", "--impedance", "10k"},
+                   1,
+                   "",
+                   "There is no key without overlapping A/D ranges, so there is no decoder to "
+                   "generate.\n"}),
+    CaseName());
+
+TEST(Find, InvalidInputsPrintNothingElse) {
+  const ProcessResult r = Kbd({"find", "--bits", "10"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kInvalid);
+}
+
+TEST(Find, JsonPrintsTheStateDump) {
+  const ProcessResult r = Kbd(Args({"find", "--json", "--series", "E12"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.out.find('\n'), r.out.size() - 1);
+  const nlohmann::json d = nlohmann::json::parse(r.out);
+  EXPECT_EQ(d["controls"]["SeriesPU"]["row"], 1);
+  EXPECT_EQ(d["controls"]["RPercent"]["text"], "10");
+  EXPECT_EQ(d["controls"]["GenCodePB"]["enabled"], true);
+  EXPECT_EQ(d["properties"]["EseriesPercent"], 10.0);
+}
+
+TEST(Find, OptionsAreTypedInTheFixedOrder) {
+  // The series sets the tolerance to 10; the tolerance option comes after it and wins.
+  const ProcessResult r = Kbd(Args({"find", "--json", "--tolerance", "7", "--series", "E12"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["controls"]["RPercent"]["text"], "7");
+}
+
+TEST(Check, ReportsTheValuesAsGiven) {
+  const ProcessResult r =
+      Kbd(Args({"check", "--hi", "10k,4.7k", "--lo", "470,1k", "--name", "2,1=Cancel"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "HiSideREF(1)  4.7k\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "LoSideREF(1)  1k\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, " keys with overlapping A/D ranges.\n")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "Cancel")) << r.out;
+}
+
+TEST(Inspect, ShowsVoltageWindowAndGap) {
+  const ProcessResult r =
+      Kbd(Args({"inspect", "0,0", "1,0", "--hi", "10.0k,6.49k", "--lo", "2.21k,2.21k"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out,
+                       "Key at row 0, column 0 (KeyPad_0): 0.0000 V at the A/D input, A/D counts "
+                       "0 to 3\n"))
+      << r.out;
+  EXPECT_TRUE(Contains(r.out,
+                       "Key at row 1, column 0 (KeyPad_1): 0.5973 V at the A/D input, A/D counts "
+                       "180 to 191, gap 177 to the key before\n"))
+      << r.out;
+}
+
+TEST(Inspect, JsonShowsTheLastInspection) {
+  const ProcessResult r =
+      Kbd(Args({"inspect", "1,0", "--json", "--hi", "10.0k,6.49k", "--lo", "2.21k,2.21k"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json d = nlohmann::json::parse(r.out);
+  EXPECT_EQ(d["controls"]["ADCntMinEF"]["text"], "180");
+  EXPECT_EQ(d["properties"]["PullDownSum"], 2210.0);
+  EXPECT_EQ(d["properties"]["NoKeysPressed"], false);
+}
+
+// ---- Decoders ----
+
+// Compiles a C file as C99 with every common warning an error; returns the compiler's output
+// when it fails.
+ProcessResult CompileC(const std::string& source, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {"-std=c99", "-Wall", "-Werror"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.insert(args.end(), {"-c", source, "-o", source + ".o"});
+  return RunProcess(TAVLIN_C_COMPILER, args);
+}
+
+struct DecoderCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> compilerFlags;
+  const char* head;  // the function head in the file
+};
+
+class Decoder : public ::testing::TestWithParam<DecoderCase> {};
+
+TEST_P(Decoder, WrittenFileCompiles) {
+  TempDir dir;
+  const std::string file = dir.file("decoder.c");
+  std::vector<std::string> args = Args({"generate", "-o", file});
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const ProcessResult r = Kbd(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out.starts_with("Resistor values:\n")) << r.out;
+  const std::string code = ReadFile(file);
+  EXPECT_TRUE(Contains(code, GetParam().head));
+  EXPECT_TRUE(code.ends_with("  }\n\n"));
+  const ProcessResult cc = CompileC(file, GetParam().compilerFlags);
+  EXPECT_EQ(cc.status, 0) << cc.err;
+
+  // The same decoder on standard output, byte for byte.
+  args.erase(args.begin() + 1, args.begin() + 3);
+  const ProcessResult toStdout = Kbd(args);
+  ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+  EXPECT_EQ(toStdout.out, code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generate, Decoder,
+    ::testing::Values(
+        DecoderCase{"StartGrid", {}, {}, "char DecodeKeys( int ADValue)"},
+        DecoderCase{"FourByFourEnhanced",
+                    {"--rows", "4", "--cols", "4", "--enhanced", "--name", "0,0=Enter"},
+                    {},
+                    "char DecodeKeys( int ADValue)"},
+        DecoderCase{"EightByEightE24",
+                    {"--rows", "8", "--cols", "8", "--series", "E24", "--enhanced"},
+                    {},
+                    "char DecodeKeys( int ADValue)"},
+        DecoderCase{"HandMadeGrid",
+                    {"--toggle-key", "5,6", "--toggle-key", "1,1"},
+                    {},
+                    "char DecodeKeys( int ADValue)"},
+        DecoderCase{"GivenValues",
+                    {"--rows", "1", "--hi", "10k,4.7k"},
+                    {},
+                    "char DecodeKeys( int ADValue)"},
+        DecoderCase{"Types",
+                    {"--ad-type", "unsigned int", "--return-type", "unsigned char"},
+                    {},
+                    "unsigned char DecodeKeys( unsigned int ADValue)"},
+        // Constants declared as variables: the limits that the tree never reads are unused.
+        DecoderCase{"ConstStyles",
+                    {"--limit-style", "uint", "--keycode-style", "char"},
+                    {"-Wno-unused-variable"},
+                    "char DecodeKeys( int ADValue)"}),
+    CaseName());
+
+TEST(Generate, MissingFolderWritesNothing) {
+  TempDir dir;
+  const std::string file = dir.file("missing/x.c");
+  const ProcessResult r = Kbd(Args({"generate", "-o", file}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "The text file could not be created.\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(Generate, PathThatIsAFolderWritesNothing) {
+  TempDir dir;
+  const ProcessResult r = Kbd(Args({"generate", "-o", dir.path().string()}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "The text file could not be created.\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(Generate, WithoutGoodKeyKeepsAnExistingFile) {
+  TempDir dir;
+  const std::string file = dir.file("x.c");
+  WriteFile(file, "old");
+  const ProcessResult r = Kbd({"generate", "--bits", "1", "--impedance", "10k", "-o", file});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(ReadFile(file), "old");
+}
+
+TEST(Generate, ReplacesAnExistingFile) {
+  TempDir dir;
+  const std::string file = dir.file("x.c");
+  WriteFile(file, std::string(100000, 'x'));
+  const ProcessResult r = Kbd(Args({"generate", "--json", "-o", file}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ReadFile(file).starts_with("/****"));
+  EXPECT_TRUE(ReadFile(file).ends_with("  }\n\n"));
+  EXPECT_EQ(nlohmann::json::parse(r.out)["controls"]["GenCodePB"]["enabled"], true);
+}
+
+// ---- Session scripts ----
+
+TEST(Run, GeneratorExampleMatchesTheGoldenDecoder) {
+  const ProcessResult r = Kbd({"run", kData + "/generator_example.tks"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, ReadFile(kData + "/worked_example.c"));
+}
+
+TEST(Run, ScriptFromStandardInput) {
+  const ProcessResult r = Kbd({"run", "-"}, ReadFile(kData + "/find_session.tks"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string first = r.out.substr(0, r.out.find('\n'));
+  EXPECT_EQ(nlohmann::json::parse(first)["controls"]["HiSideREF(1)"]["text"], "6.49k");
+}
+
+TEST(Run, WrongLineStopsWithStatusTwo) {
+  const ProcessResult r = Kbd({"run", "-"}, "type NumRowEF \"4\"\ndump\ntype NumRowEF 5\ndump\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "line 3: expected a JSON string literal in double quotes, not 5\n");
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+}
+
+TEST(Run, MessagesAndNotesGoToStandardError) {
+  TempDir dir;
+  const std::string file = dir.file("missing/x.c");
+  const ProcessResult r = Kbd({"run", "-"}, "press GenCodePB \"" + file +
+                                                "\"\ntype ADResEF \"10\"\ntype ADMaxImpEF "
+                                                "\"10k\"\npress PushButton1\npress GenCodePB \"" +
+                                                file + "\"\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "note: line 1: GenCodePB is disabled; nothing happens\n"
+            "message: The text file could not be created.\n");
+}
+
+}  // namespace
+}  // namespace tavlin::cli_test

@@ -270,6 +270,11 @@ int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& e
         err << kNoKeyMessage << '\n';
         return 1;
       }
+      // The decoder's search tree finds every key only when the windows rise in ladder order.
+      if (!DecoderOrderIsSound(w)) {
+        err << kOutOfOrderMessage << '\n';
+        return 1;
+      }
       if (!request.output) {
         out << *code << std::flush;
         return 0;

@@ -265,6 +265,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "char DecodeKeys( int ADValue)"}),
     CaseName());
 
+struct RunCase {
+  const char* name;
+  std::vector<std::string> args;
+  int keys;  // named KeyPad_0 ... in decoder order
+};
+
+class DecoderRun : public ::testing::TestWithParam<RunCase> {};
+
+// The decoder, compiled with a main that holds the middle count of every key's window until the
+// debounce lets it through, reports each key's own code.
+TEST_P(DecoderRun, ReportsEveryKey) {
+  TempDir dir;
+  const std::string decoder = dir.file("decoder.c");
+  std::vector<std::string> args = Args({"generate", "-o", decoder});
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const ProcessResult r = Kbd(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  // The limit constants are macros, so they stay defined after DecodeKeys.
+  std::string main = "#include \"decoder.c\"\nint main(void) {\n  int i;\n  char code;\n";
+  for (int n = 0; n < GetParam().keys; ++n) {
+    const std::string key = "KeyPad_" + std::to_string(n);
+    main += "  for (i = 0, code = KeyNONE; i < 10; ++i) code = DecodeKeys((" + key + "_LoLimit + " +
+            key + "_HiLimit) / 2);\n  if (code != " + key + "_KeyCode) return " +
+            std::to_string(n + 1) + ";\n";
+  }
+  main += "  return 0;\n}\n";
+  WriteFile(dir.file("main.c"), main);
+  const std::string program = dir.file("decoder");
+  const ProcessResult cc = RunProcess(
+      TAVLIN_C_COMPILER, {"-std=c99", "-Wall", "-Werror", dir.file("main.c"), "-o", program});
+  ASSERT_EQ(cc.status, 0) << cc.err;
+  EXPECT_EQ(RunProcess(program, {}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generate, DecoderRun,
+    ::testing::Values(RunCase{"StartGrid", {}, 6},
+                      RunCase{
+                          "FourByFourEnhanced", {"--rows", "4", "--cols", "4", "--enhanced"}, 16},
+                      RunCase{"OneRowOfEight", {"--rows", "1", "--cols", "8"}, 8}),
+    CaseName());
+
 TEST(Generate, MissingFolderWritesNothing) {
   TempDir dir;
   const std::string file = dir.file("missing/x.c");
@@ -291,6 +334,22 @@ TEST(Generate, WithoutGoodKeyKeepsAnExistingFile) {
   const ProcessResult r = Kbd({"generate", "--bits", "1", "--impedance", "10k", "-o", file});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(ReadFile(file), "old");
+}
+
+TEST(Generate, RefusesLadderWhoseWindowsDoNotRise) {
+  // A column step of 1k below a row chain of 2 x 4.7k: key (0,1) reads below key (1,0).
+  TempDir dir;
+  const std::string file = dir.file("x.c");
+  const ProcessResult r =
+      Kbd(Args({"generate", "--hi", "10k,1k", "--lo", "4.7k,4.7k", "-o", file}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "The A/D ranges of the keys do not rise in ladder order, so the decoder would miss "
+            "keys. Change the resistor values and check again.\n");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const ProcessResult toStdout = Kbd(Args({"generate", "--hi", "10k,1k", "--lo", "4.7k,4.7k"}));
+  EXPECT_EQ(toStdout.status, 1);
+  EXPECT_EQ(toStdout.out, "");
 }
 
 TEST(Generate, ReplacesAnExistingFile) {

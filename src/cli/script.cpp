@@ -33,15 +33,22 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
+// A piece of a line for an error message, cut short when it is long.
+std::string Excerpt(std::string_view text) {
+  constexpr std::size_t kMax = 60;
+  if (text.size() <= kMax) return std::string(text);
+  return std::string(text.substr(0, kMax)) + "...";
+}
+
 // A JSON string literal, the whole of `literal`; nothing when it is not one.
 std::optional<std::string> JsonString(std::string_view literal, std::string& error) {
   const nlohmann::json value = nlohmann::json::parse(literal, nullptr, false);
   if (value.is_discarded()) {
-    error = "malformed JSON string literal " + std::string(literal);
+    error = "malformed JSON string literal " + Excerpt(literal);
     return std::nullopt;
   }
   if (!value.is_string()) {
-    error = "expected a JSON string literal in double quotes, not " + std::string(literal);
+    error = "expected a JSON string literal in double quotes, not " + Excerpt(literal);
     return std::nullopt;
   }
   return value.get<std::string>();

@@ -145,6 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"CodeWithArgument", "code \"x.c\"", "code takes nothing after it"}),
     CaseName());
 
+TEST(ParseScriptLine, LongLiteralIsCutInTheMessage) {
+  const ParsedLine parsed = ParseScriptLine("type NumRowEF " + std::string(1000, '['));
+  EXPECT_EQ(parsed.error, "malformed JSON string literal " + std::string(60, '[') + "...");
+}
+
 // ---- Runs that stop at a wrong line ----
 
 struct WrongScript {

@@ -26,7 +26,6 @@ QString LongVersionText() {
 
 void DescribeApplication(QApplication& application) {
   application.setApplicationName(QStringLiteral("Tavlin Keyboard Calculator"));
-  application.setApplicationDisplayName(QStringLiteral("Tavlin Keyboard Calculator"));
   application.setApplicationVersion(ShortVersionText());
   application.setOrganizationDomain(QStringLiteral("tavlin.example"));
   application.setProperty("longVersion", LongVersionText());

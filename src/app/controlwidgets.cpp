@@ -20,7 +20,7 @@ void KeyCanvas::setPicture(Picture picture) {
   update();
 }
 
-bool KeyCanvas::IsContextualClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+bool KeyCanvas::isContextualClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
   if (button == Qt::RightButton) return true;
 #ifdef Q_OS_MACOS
   // Qt reports the Control key as Meta on macOS.
@@ -42,7 +42,7 @@ void KeyCanvas::paintEvent(QPaintEvent*) {
 
 void KeyCanvas::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  emit pressed(at.x(), at.y(), IsContextualClick(event->button(), event->modifiers()));
+  emit pressed(at.x(), at.y(), isContextualClick(event->button(), event->modifiers()));
   event->accept();
 }
 

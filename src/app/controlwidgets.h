@@ -24,7 +24,7 @@ class KeyCanvas : public QWidget {
   const QPixmap* pixmap() const { return pixmap_; }
 
   // The right button, or Control-click with the left button on macOS.
-  static bool IsContextualClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  static bool isContextualClick(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
  signals:
   void pressed(int x, int y, bool contextual);

@@ -118,7 +118,7 @@ void MenuBar1::setHandler(const QString& name, std::function<bool()> handler) {
   handlers_[name] = std::move(handler);
 }
 
-QLineEdit* MenuBar1::FocusedTextField() {
+QLineEdit* MenuBar1::focusedTextField() {
   return qobject_cast<QLineEdit*>(QApplication::focusWidget());
 }
 
@@ -133,7 +133,7 @@ void MenuBar1::watchFocus(QWidget* now) {
 }
 
 void MenuBar1::updateEditItems() {
-  QLineEdit* field = FocusedTextField();
+  QLineEdit* field = focusedTextField();
   const bool editable = field != nullptr && !field->isReadOnly();
   const bool selected = field != nullptr && field->hasSelectedText();
   const QClipboard* clipboard = QGuiApplication::clipboard();
@@ -146,7 +146,7 @@ void MenuBar1::updateEditItems() {
 }
 
 void MenuBar1::editCommand(const QString& name) {
-  QLineEdit* field = FocusedTextField();
+  QLineEdit* field = focusedTextField();
   if (field == nullptr) return;
   // Qt's own editing: the change reaches the field's handler as an edit (textEdited).
   const bool editable = !field->isReadOnly();

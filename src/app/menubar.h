@@ -27,7 +27,7 @@ class MenuBar1 : public QMenuBar {
 
   // The text field that the edit items act on: the focused line edit (also the text of an
   // editable combo box), or nullptr.
-  static QLineEdit* FocusedTextField();
+  static QLineEdit* focusedTextField();
 
   // Recomputes which edit items can act now.
   void updateEditItems();

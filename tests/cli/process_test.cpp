@@ -258,6 +258,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--ad-type", "unsigned int", "--return-type", "unsigned char"},
                     {},
                     "unsigned char DecodeKeys( unsigned int ADValue)"},
+        // The options window shows "char" without applying it; asking for it still counts.
+        DecoderCase{"TypesTheOptionsWindowShows",
+                    {"--ad-type", "char", "--limit-style", "define"},
+                    {},
+                    "char DecodeKeys( char ADValue)"},
         // Constants declared as variables: the limits that the tree never reads are unused.
         DecoderCase{"ConstStyles",
                     {"--limit-style", "uint", "--keycode-style", "char"},

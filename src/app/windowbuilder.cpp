@@ -36,15 +36,13 @@ Qt::Alignment HorizontalAlignment(Align align) {
   return Qt::AlignLeft;
 }
 
-// Text of 8 points and less sits in the narrow key name fields: the condensed face of the
-// family lets an automatic name such as "KeyPad_63" fit their 51 points at that size.
-constexpr int kCondensedAtOrBelow = 8;
-
+// The layout measures everything in points of one device-independent pixel, font sizes too,
+// so a size is applied in pixels: 11-point text then takes the same room as the geometry
+// around it expects (three lines of the results line fit its 39 points).
 void ApplyFontSize(QWidget* widget, int points) {
   if (points <= 0) return;
   QFont font = widget->font();
-  font.setPointSize(points);
-  if (points <= kCondensedAtOrBelow) font.setStretch(QFont::Condensed);
+  font.setPixelSize(points);
   widget->setFont(font);
 }
 

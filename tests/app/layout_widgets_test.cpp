@@ -132,12 +132,12 @@ class LayoutWidgetsTest : public QObject {
     QCOMPARE(Find<QLineEdit>(w, QStringLiteral("ContactREF"))->placeholderText(),
              QStringLiteral("Maximum resistance of the key switch."));
     auto* name = Find<QLineEdit>(w, QStringLiteral("KeyNameEF(56)"));
-    QCOMPARE(name->font().pointSize(), 8);
+    QCOMPARE(name->font().pixelSize(), 8);
     QCOMPARE(name->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     QCOMPARE(name->palette().color(QPalette::Base), QColor(254, 255, 248));
     QVERIFY(!name->hasFrame());
     auto* warnings = Find<QLabel>(w, QStringLiteral("WarningsST"));
-    QCOMPARE(warnings->font().pointSize(), 11);
+    QCOMPARE(warnings->font().pixelSize(), 11);
     QVERIFY(warnings->wordWrap());
     QCOMPARE(warnings->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(Find<QLabel>(w, QStringLiteral("StaticText2"))->text(),
@@ -205,7 +205,7 @@ class LayoutWidgetsTest : public QObject {
   void aboutLinkFieldIsSkippedByTab() {
     LayoutWindow* about = app_->AboutTavlinInstance();
     QCOMPARE(about->controlWidget("TextField1")->focusPolicy(), Qt::ClickFocus);
-    QCOMPARE(Find<QLineEdit>(about, QStringLiteral("TextField1"))->font().pointSize(), 10);
+    QCOMPARE(Find<QLineEdit>(about, QStringLiteral("TextField1"))->font().pixelSize(), 10);
   }
 
   void optionsComboBoxesAreEditableWithoutCompletion() {

@@ -115,19 +115,23 @@ bool IsStartKey(int k) {
   return k == 40 || k == 41 || k == 48 || k == 49 || k == 56 || k == 57;
 }
 
+// A window with close and minimise buttons and neither maximise nor full screen, as all three
+// windows have.
+WindowLayout Window(std::string className, std::string title, int width, int height,
+                    bool resizable) {
+  WindowLayout w;
+  w.className = std::move(className);
+  w.title = std::move(title);
+  w.width = width;
+  w.height = height;
+  w.resizable = resizable;
+  return w;
+}
+
 }  // namespace
 
 WindowLayout KbdCalcWILayout() {
-  WindowLayout w;
-  w.className = "KbdCalcWI";
-  w.title = "Tavlin Keyboard Calculator";
-  w.width = 765;
-  w.height = 569;
-  w.resizable = false;
-  w.closeBox = true;
-  w.minimiseBox = true;
-  w.maximiseBox = false;
-  w.fullScreenBox = false;
+  WindowLayout w = Window("KbdCalcWI", "Tavlin Keyboard Calculator", 765, 569, false);
   auto& v = w.controls;
   auto add = [&v](Control c) -> Control& { return v.emplace_back(std::move(c)); };
 
@@ -298,16 +302,7 @@ WindowLayout KbdCalcWILayout() {
 }
 
 WindowLayout CodeGeneratorWILayout() {
-  WindowLayout w;
-  w.className = "CodeGeneratorWI";
-  w.title = "Code Generator Options";
-  w.width = 600;
-  w.height = 400;
-  w.resizable = true;
-  w.closeBox = true;
-  w.minimiseBox = true;
-  w.maximiseBox = false;
-  w.fullScreenBox = false;
+  WindowLayout w = Window("CodeGeneratorWI", "Code Generator Options", 600, 400, true);
   w.controls = {
       Group("ConstantsGB", 20, 14, 368, 150, "Constant options for AD values"),
       Radio("DefineRB", "ConstantsGB", 31, 37, 246, 20, "Use #define... for constants", true),
@@ -337,16 +332,7 @@ WindowLayout CodeGeneratorWILayout() {
 }
 
 WindowLayout AboutTavlinLayout() {
-  WindowLayout w;
-  w.className = "AboutTavlin";
-  w.title = "About Tavlin Keyboard";
-  w.width = 381;
-  w.height = 234;
-  w.resizable = false;
-  w.closeBox = true;
-  w.minimiseBox = true;
-  w.maximiseBox = false;
-  w.fullScreenBox = false;
+  WindowLayout w = Window("AboutTavlin", "About Tavlin Keyboard", 381, 234, false);
   auto& v = w.controls;
   auto add = [&v](Control c) -> Control& { return v.emplace_back(std::move(c)); };
 

@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace tavlin::cli {
 namespace {
 
-struct CaseName {
-  template <class Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};
+using tavlin::testing::CaseName;
 
 struct KeyCase {
   const char* name;

@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "process.h"
+#include "support/case_name.h"
 
 namespace tavlin::cli_test {
 namespace {
 
-struct CaseName {
-  template <class Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};
+using tavlin::testing::CaseName;
 
 const std::string kProgram = TAVLIN_KBD;
 const std::string kData = TAVLIN_TEST_DATA;

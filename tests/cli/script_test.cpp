@@ -12,15 +12,12 @@
 
 #include "process.h"
 
+#include "support/case_name.h"
+
 namespace tavlin::cli {
 namespace {
 
-struct CaseName {
-  template <class Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};
+using tavlin::testing::CaseName;
 
 struct ScriptRun {
   int status = -1;

@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "design/kbdcalcwi.h"
+#include "support/case_name.h"
 
 namespace tavlin::codegen_test {
 
-// Names a parameterised test after the name field of its row.
-struct CaseName {
-  template <class Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};
+using tavlin::testing::CaseName;
 
 inline void Type(KbdCalcWI& w, const std::string& name, const std::string& text, int index = -1) {
   w.ui.setText(w.ui.at(name, index), text);

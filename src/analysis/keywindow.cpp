@@ -23,6 +23,28 @@ double ToSingle(double value) {
   return static_cast<double>(static_cast<float>(value));
 }
 
+// A negative resolution is a converter of one count like 0 bits; 63 bits is the widest whose
+// full count fits a signed 64-bit integer.
+std::int64_t ClampBits(std::int64_t bits) {
+  return std::clamp<std::int64_t>(bits, 0, 63);
+}
+
+std::int64_t MaxCount(std::int64_t bits) {
+  return bits == 63 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t{1} << bits) - 1;
+}
+
+// The counts of one voltage; the arithmetic of ADof, with the converter's constants at hand.
+std::int64_t Counts(double inputVoltage, double referenceVoltage, double fullScale,
+                    std::int64_t maxCount, double accuracy, std::int64_t& high, std::int64_t& low) {
+  double ratio = inputVoltage / referenceVoltage;
+  // An undefined ratio (0/0: no reference voltage, or a shorted divider) counts as 0 V.
+  if (std::isnan(ratio)) ratio = 0;
+  const double nominal = std::floor(ratio * fullScale + 0.5);
+  high = std::min(SaturatingInt64(std::ceil(nominal + accuracy)), maxCount);
+  low = std::max<std::int64_t>(SaturatingInt64(std::floor(nominal - accuracy)), 0);
+  return SaturatingInt64(nominal);
+}
+
 }  // namespace
 
 std::int64_t ValueTempCof(double& high, double& low, double nominal, double toleranceUp,
@@ -47,43 +69,81 @@ std::int64_t ValueTempCof(double& high, double& low, double nominal, double tole
 
 std::int64_t ADof(std::int64_t& high, std::int64_t& low, double inputVoltage, std::int64_t bits,
                   double accuracy, double referenceVoltage) {
-  // A negative resolution is a converter of one count like 0 bits; 63 bits is the widest whose
-  // full count fits a signed 64-bit integer.
-  bits = std::clamp<std::int64_t>(bits, 0, 63);
+  bits = ClampBits(bits);
   const double fullScale = std::ldexp(1.0, static_cast<int>(bits));  // 2^bits, exact
-  const std::int64_t maxCount =
-      bits == 63 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t{1} << bits) - 1;
-  double ratio = inputVoltage / referenceVoltage;
-  // An undefined ratio (0/0: no reference voltage, or a shorted divider) counts as 0 V.
-  if (std::isnan(ratio)) ratio = 0;
-  const double nominal = std::floor(ratio * fullScale + 0.5);
-  high = std::min(SaturatingInt64(std::ceil(nominal + accuracy)), maxCount);
-  low = std::max<std::int64_t>(SaturatingInt64(std::floor(nominal - accuracy)), 0);
-  return SaturatingInt64(nominal);
+  return Counts(inputVoltage, referenceVoltage, fullScale, MaxCount(bits), accuracy, high, low);
 }
 
-void WorstCase(const LadderInputs& in, double nominal, double& high, double& low) {
-  ValueTempCof(high, low, nominal, in.T, in.T, 25.0f, in.C, in.C, in.Tmax, in.Tmin, 0, 1);
+WindowModel::WindowModel(const Conditions& conditions, double top) : c_(conditions), top_(top) {
+  // The terms of ValueTempCof with 25 degC reference, T and C on both sides and no drift,
+  // each computed exactly as there so that every product rounds the same way.
+  constexpr float kReference = 25.0f;
+  const double up = ToSingle((c_.Tmax - kReference) * (c_.C / 1e6));
+  const double down = ToSingle((kReference - c_.Tmin) * (c_.C / 1e6));
+  const double d = 0 / 1e6 * 1;
+  multiply_ = up > down;
+  tolUp_ = 1 + c_.T / 100;
+  tolDown_ = 1 - c_.T / 100;
+  up_ = up;
+  drift_ = d;
+  addHigh_ = 1 + c_.T / 100 + down + d;
+  addLow_ = 1 - c_.T / 100 - down - d;
+  bits_ = ClampBits(c_.N);
+  maxCount_ = MaxCount(bits_);
+  fullScale_ = std::ldexp(1.0, static_cast<int>(bits_));
+  worstCase(top_, topHigh_, topLow_);
 }
 
-double KeyVmax(const LadderInputs& in, double P) {
+void WindowModel::worstCase(double nominal, double& high, double& low) const {
+  if (multiply_) {
+    high = nominal * tolUp_ * (1 + up_) * (1 + drift_);
+    low = tolDown_ * nominal * (1 - up_) * (1 - drift_);
+  } else {
+    high = addHigh_ * nominal;
+    low = addLow_ * nominal;
+  }
+}
+
+double WindowModel::vmax(double pullDown) const {
   double hi = 0, lo = 0;
-  WorstCase(in, P, hi, lo);
-  return in.V * (hi + in.Rc) / (hi + in.Rc + in.R0lo);
+  worstCase(pullDown, hi, lo);
+  return c_.V * (hi + c_.Rc) / (hi + c_.Rc + topLow_);
 }
 
-double KeyVmin(const LadderInputs& in, double P) {
+double WindowModel::vmin(double pullDown) const {
   double hi = 0, lo = 0;
-  WorstCase(in, P, hi, lo);
-  return in.V * lo / (lo + in.R0hi);
+  worstCase(pullDown, hi, lo);
+  return c_.V * lo / (lo + topHigh_);
 }
 
-KeyWindow KeyWindowOf(const LadderInputs& in, double P) {
-  KeyWindow w;
-  std::int64_t unused = 0;
-  ADof(w.high, unused, KeyVmax(in, P), in.N, in.A, in.V);
-  ADof(unused, w.low, KeyVmin(in, P), in.N, in.A, in.V);
-  return w;
+std::int64_t WindowModel::counts(double volts, std::int64_t& high, std::int64_t& low) const {
+  return Counts(volts, c_.V, fullScale_, maxCount_, c_.A, high, low);
+}
+
+KeyCounts WindowModel::keyCounts(double pullDown) const {
+  double hi = 0, lo = 0;
+  worstCase(pullDown, hi, lo);
+  const double vMax = c_.V * (hi + c_.Rc) / (hi + c_.Rc + topLow_);
+  const double vMin = c_.V * lo / (lo + topHigh_);
+  KeyCounts k;
+  counts(vMin, k.minHigh, k.low);
+  counts(vMax, k.high, k.maxLow);
+  return k;
+}
+
+KeyWindow WindowModel::window(double pullDown) const {
+  return keyCounts(pullDown).window();
+}
+
+KeyWindow WindowModel::idleWindow() const {
+  // floor(M - A) = M - ceil(A) for the whole number M = 2^N - 1, computed without rounding M.
+  const std::int64_t ceilA = SaturatingInt64(std::ceil(c_.A));
+  std::int64_t low = 0;
+  if (__builtin_sub_overflow(maxCount_, ceilA, &low)) {
+    low = ceilA > 0 ? std::numeric_limits<std::int64_t>::min()
+                    : std::numeric_limits<std::int64_t>::max();
+  }
+  return {std::max<std::int64_t>(low, 0), maxCount_};
 }
 
 }  // namespace tavlin

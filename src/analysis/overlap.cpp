@@ -1,10 +1,8 @@
 // The overlap analysis: which keys' windows of A/D counts touch or overlap, and a score.
-#include <algorithm>
-#include <array>
-#include <limits>
+#include "analysis/overlap.h"
 
-#include "design/kbdcalcwi.h"
-#include "values/plainnumber.h"
+#include <algorithm>
+#include <limits>
 
 namespace tavlin {
 
@@ -25,104 +23,130 @@ std::int64_t SatSub(std::int64_t a, std::int64_t b) {
                : std::numeric_limits<std::int64_t>::min();
 }
 
-// Marks a position without a key in the pull-down table.
-constexpr double kNoKey = -123456;
+std::size_t At(int k) {
+  return static_cast<std::size_t>(k);
+}
+
+// Two windows share a count.
+bool Share(KeyWindow a, KeyWindow b) {
+  return a.low <= b.high && b.low <= a.high;
+}
 
 }  // namespace
 
-std::int64_t KbdCalcWI::KeyCount(std::int64_t& good, std::int64_t& overlapping) const {
-  good = 0;
-  for (int k = 0; k < 64; ++k) {
-    if (picture(k) == Picture::KeySwitch) ++good;
+LadderWindows WindowsOf(const WindowModel& model, const Ladder& ladder, const KeySet& keys,
+                        Extent extent) {
+  LadderWindows w;
+  w.extent = {std::clamp(extent.rows, 0, 8), std::clamp(extent.columns, 0, 8)};
+  // The chain sums are built once per column and per row, in the order of PullDown.
+  std::array<double, 8> columnSum{};
+  for (int c = 1; c < 8; ++c) {
+    double sum = 0;
+    for (int i = c; i >= 1; --i) sum += ChainValue(ladder.column[At(i)]);
+    columnSum[At(c)] = sum;
   }
-  overlapping = 0;
   for (int k = 0; k < 64; ++k) {
-    if (picture(k) == Picture::KeySwitchHiLite) ++overlapping;
+    if (!keys.test(At(k)) || !Inside(w.extent, k)) continue;
+    const int r = KeyRow(k);
+    double sum = columnSum[At(KeyColumn(k))];
+    for (int i = r - 1; i >= 0; --i) sum += ChainValue(ladder.row[At(i)]);
+    w.keys.set(At(k));
+    w.pullDown[At(k)] = sum;
+    w.counts[At(k)] = model.keyCounts(sum);
   }
-  return 0;
+  return w;
 }
 
-std::int64_t KbdCalcWI::CheckDiff(std::int64_t columns, std::int64_t rows) {
-  // Callers pass MaxColumn + 1 and MaxRow + 1; anything else is kept inside the grid.
-  const int cols = static_cast<int>(std::clamp<std::int64_t>(columns, 0, 8));
-  const int nrows = static_cast<int>(std::clamp<std::int64_t>(rows, 0, 8));
-  const LadderInputs in = ReadLadderInputs();
-
-  // Clear the marks of an earlier analysis inside the analysed rectangle.
-  for (int r = 0; r < nrows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      Control& canvas = KeyCA(KeyPosition(r, c));
-      if (canvas.picture == Picture::KeySwitchHiLite) ui.setPicture(canvas, Picture::KeySwitch);
-    }
-  }
-
-  // Pull-down pass. Each chain field is parsed once; a field reading 0 is an open chain.
-  std::array<double, 8> h{};
-  std::array<double, 7> l{};
-  for (int i = 1; i < cols; ++i) {
-    const double v = Human2Double(HiSideREF(i).text);
-    h[static_cast<std::size_t>(i)] = v == 0 ? kOpenChainOhms : v;
-  }
-  for (int j = 0; j + 1 < nrows; ++j) {
-    const double v = Human2Double(LoSideREF(j).text);
-    l[static_cast<std::size_t>(j)] = v == 0 ? kOpenChainOhms : v;
-  }
-  std::array<double, 64> pullDown;
-  pullDown.fill(kNoKey);
-  for (int c = 0; c < cols; ++c) {
-    for (int r = 0; r < nrows; ++r) {
-      const int k = KeyPosition(r, c);
-      if (!keyPresent(k)) continue;
-      PullDownSum = 0;
-      for (int i = c; i >= 1; --i) PullDownSum += h[static_cast<std::size_t>(i)];
-      for (int j = r - 1; j >= 0; --j) PullDownSum += l[static_cast<std::size_t>(j)];
-      pullDown[static_cast<std::size_t>(k)] = PullDownSum;
-    }
-  }
-
+ClassicScore ClassicOverlapScore(const LadderWindows& w) {
+  ClassicScore result;
   std::array<std::int64_t, 64> penalty{};
-  // Compares key1 (the current key) with key2 under one of the four rules.
-  auto compare = [&](int key1, int key2, int rule) {
-    const double p1 = pullDown[static_cast<std::size_t>(key1)];
-    const double p2 = pullDown[static_cast<std::size_t>(key2)];
-    const bool upper = p1 > p2;
-    // Upper key 1: its lowest voltage against the lower key's highest, and the reverse.
-    const double va = upper ? KeyVmin(in, p1) : KeyVmax(in, p1);
-    const double vb = upper ? KeyVmax(in, p2) : KeyVmin(in, p2);
-    std::int64_t ha = 0, la = 0, hb = 0, lb = 0;
-    ADof(ha, la, va, in.N, in.A, in.V);
-    ADof(hb, lb, vb, in.N, in.A, in.V);
-    // Windows that merely touch count as overlapping.
+  const int rows = w.extent.rows;
+  const int columns = w.extent.columns;
+  const auto present = [&w](int k) { return k >= 0 && k < 64 && w.keys.test(At(k)); };
+
+  // Compares key1 (the current key) with key2 under one of the four rules. The key with the
+  // larger pull-down is the upper key; windows that merely touch count as overlapping.
+  const auto compare = [&](int key1, int key2, int rule) {
+    const KeyCounts& k1 = w.counts[At(key1)];
+    const KeyCounts& k2 = w.counts[At(key2)];
+    const bool upper = w.pullDown[At(key1)] > w.pullDown[At(key2)];
+    // Upper key 1: its lowest voltage (a) against the lower key's highest (b), and the reverse.
+    const std::int64_t ha = upper ? k1.minHigh : k1.high;
+    const std::int64_t la = upper ? k1.low : k1.maxLow;
+    const std::int64_t hb = upper ? k2.high : k2.minHigh;
+    const std::int64_t lb = upper ? k2.maxLow : k2.low;
     const bool overlap = upper ? la <= hb : lb <= ha;
     if (!overlap) return;
-    ui.setPicture(KeyCA(key1), Picture::KeySwitchHiLite);
-    ui.setPicture(KeyCA(key2), Picture::KeySwitchHiLite);
-    auto& p2Penalty = penalty[static_cast<std::size_t>(key2)];
-    auto& p1Penalty = penalty[static_cast<std::size_t>(key1)];
-    p2Penalty = SatAdd(p2Penalty, SatAdd(10000, SatSub(ha, lb)));
+    result.marked.set(At(key1));
+    result.marked.set(At(key2));
+    penalty[At(key2)] = SatAdd(penalty[At(key2)], SatAdd(10000, SatSub(ha, lb)));
     const std::int64_t depth = rule == 1 && upper ? SatSub(hb, la) : SatSub(ha, lb);
-    p1Penalty = SatAdd(p1Penalty, SatAdd(10000, depth));
-    if (!upper && (rule == 2 ? la < hb : hb < la)) WorstKeyIndex = key1;
+    penalty[At(key1)] = SatAdd(penalty[At(key1)], SatAdd(10000, depth));
+    if (!upper && (rule == 2 ? la < hb : hb < la)) result.worstKey = key1;
   };
 
-  // Pair pass, in ladder order: column by column, each column from the bottom row up.
   int previous = -1;
-  for (int c = 0; c < cols; ++c) {
-    for (int r = 0; r < nrows; ++r) {
+  for (int c = 0; c < columns; ++c) {
+    for (int r = 0; r < rows; ++r) {
       const int k = KeyPosition(r, c);
-      if (!keyPresent(k)) continue;
-      if (r <= nrows - 3 && keyPresent(k - 16)) compare(k, k - 16, 1);
+      if (!present(k)) continue;
+      if (r <= rows - 3 && present(k - 16)) compare(k, k - 16, 1);
       if (previous >= 0) compare(k, previous, 2);
       previous = k;
-      if (c <= cols - 2 && keyPresent(k + 1)) compare(k, k + 1, 3);
-      const int topOfPrevious = KeyPosition(nrows - 1, c - 1);
-      if (c != 0 && r < 3 && keyPresent(topOfPrevious)) compare(k, topOfPrevious, 4);
+      if (c <= columns - 2 && present(k + 1)) compare(k, k + 1, 3);
+      const int topOfPrevious = KeyPosition(rows - 1, c - 1);
+      if (c != 0 && r < 3 && present(topOfPrevious)) compare(k, topOfPrevious, 4);
     }
   }
+  for (std::int64_t p : penalty) result.score = SatAdd(result.score, p);
+  return result;
+}
 
-  std::int64_t score = 0;
-  for (std::int64_t p : penalty) score = SatAdd(score, p);
-  return score;
+KeySet UnseparatedKeys(const LadderWindows& w, KeyWindow idle) {
+  KeySet result;
+  // The present keys sorted by the low ends of their windows (insertion sort: at most 64).
+  std::array<int, 64> sorted{};
+  int n = 0;
+  for (int k = 0; k < 64; ++k) {
+    if (!w.keys.test(At(k))) continue;
+    const std::int64_t low = w.counts[At(k)].low;
+    int i = n++;
+    while (i > 0 && w.counts[At(sorted[At(i - 1)])].low > low) {
+      sorted[At(i)] = sorted[At(i - 1)];
+      --i;
+    }
+    sorted[At(i)] = k;
+  }
+  const bool idleExists = idle.low <= idle.high;
+  for (int i = 0; i < n; ++i) {
+    const int a = sorted[At(i)];
+    const KeyWindow wa = w.counts[At(a)].window();
+    if (idleExists && Share(wa, idle)) result.set(At(a));
+    // Later keys start at or above wa.low; once one starts above wa.high none shares a count.
+    for (int j = i + 1; j < n; ++j) {
+      const int b = sorted[At(j)];
+      const KeyWindow wb = w.counts[At(b)].window();
+      if (wb.low > wa.high) break;
+      if (Share(wa, wb)) {
+        result.set(At(a));
+        result.set(At(b));
+      }
+    }
+  }
+  return result;
+}
+
+OverlapAnalysis AnalyseOverlaps(const WindowModel& model, const Ladder& ladder, const KeySet& keys,
+                                Extent extent) {
+  const LadderWindows w = WindowsOf(model, ladder, keys, extent);
+  const ClassicScore classic = ClassicOverlapScore(w);
+  OverlapAnalysis result;
+  result.score = classic.score;
+  result.worstKey = classic.worstKey;
+  result.overlapping = classic.marked | UnseparatedKeys(w, model.idleWindow());
+  const LadderOrder order = LadderOrderOf(w.keys, w.extent);
+  if (order.count > 0) result.lastPullDown = w.pullDown[At(order.order[At(order.count - 1)])];
+  return result;
 }
 
 }  // namespace tavlin

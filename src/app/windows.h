@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/layoutwindow.h"
-#include "codegen/options.h"
 #include "design/aboutwi.h"
+#include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
 
 namespace tavlin::app {

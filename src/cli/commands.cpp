@@ -174,20 +174,21 @@ void PrintSummary(KbdCalcWI& w, std::ostream& out) {
   const std::string& results = w.text("WarningsST");
   if (!results.empty()) out << results << '\n';
 
-  // The present keys in decoder order: column by column, each from the bottom row up.
+  // The present keys in ladder order: column by column, each from the bottom row up.
   struct Row {
     std::string row, column, name, voltage, low, high, state;
   };
   std::vector<Row> rows;
   rows.push_back({"Row", "Col", "Key", "Voltage", "A/D low", "A/D high", ""});
-  const LadderInputs in = w.ReadLadderInputs();
+  const Ladder ladder = w.ReadLadder();
+  const WindowModel model(w.ReadConditions(), ladder.top);
   for (int c = 0; c < 8; ++c) {
     for (int r = 0; r < 8; ++r) {
       const int k = KeyPosition(r, c);
       if (!w.keyPresent(k)) continue;
-      const double p = w.PullDownOf(r, c);
-      const std::string volts = FormatVoltage(in.V / (in.R0 + p) * p);
-      const KeyWindow window = KeyWindowOf(in, p);
+      const double p = PullDown(ladder, r, c);
+      const std::string volts = FormatVoltage(NominalVoltage(model.conditions().V, ladder.top, p));
+      const KeyWindow window = model.window(p);
       rows.push_back({std::to_string(r), std::to_string(c), w.KeyNameEF(k).text,
                       volts.empty() ? "-" : volts, std::to_string(window.low),
                       std::to_string(window.high),
@@ -283,9 +284,9 @@ int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& e
         err << kNoKeyMessage << '\n';
         return 1;
       }
-      // The decoder's search tree finds every key only when the windows rise in ladder order.
-      if (!DecoderOrderIsSound(w)) {
-        err << kOutOfOrderMessage << '\n';
+      // Keys marked good before the resistor values changed may no longer be apart.
+      if (!w.DecodedKeysAreApart()) {
+        err << kOverlapMessage << '\n';
         return 1;
       }
       if (!request.output) {

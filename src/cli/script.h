@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "codegen/options.h"
+#include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
 
 namespace tavlin::cli {

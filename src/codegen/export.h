@@ -6,13 +6,6 @@
 
 namespace tavlin {
 
-class KbdCalcWI;
-
-// Whether the keys of the last generated text have windows that rise, without touching, in
-// decoder order (column by column, each column from the bottom row up). The decoder's search
-// tree finds every key only then; a hand-typed ladder can break the order.
-bool DecoderOrderIsSound(const KbdCalcWI& window);
-
 // Writes text to a temporary file in the target's folder, flushes it to the disk, closes it and
 // renames it over path, so that the target holds either its old content or the whole new text.
 // An existing target keeps its permission bits; a new one gets 0666 less the umask. On any
@@ -25,11 +18,11 @@ inline constexpr std::string_view kCannotCreateMessage = "The text file could no
 // Message of the export command for a design without a key to decode.
 inline constexpr std::string_view kNoKeyMessage =
     "There is no key without overlapping A/D ranges, so there is no decoder to generate.";
-// Message of the export command for a ladder whose keys' windows do not rise in the order the
-// decoder's search tree expects.
-inline constexpr std::string_view kOutOfOrderMessage =
-    "The A/D ranges of the keys do not rise in ladder order, so the decoder would miss keys. "
-    "Change the resistor values and check again.";
+// Message of the export command for keys whose windows, as the fields now give them, overlap
+// each other or the idle level (marks left from before the resistor values were changed).
+inline constexpr std::string_view kOverlapMessage =
+    "Some keys' A/D ranges overlap each other or the level of an idle keypad, so the decoder "
+    "would misread them. Press Check and generate again.";
 // Prompt of the save dialog.
 inline constexpr std::string_view kSavePrompt = "File name and path of C code...";
 

@@ -1,6 +1,7 @@
 // Building the design window, field access, the window open and the input handlers.
 #include "design/kbdcalcwi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -80,32 +81,60 @@ std::string KbdCalcWI::Double2HumanValue(double value, std::int64_t digits) cons
   return tavlin::Double2HumanValue(value, digits, formatTables);
 }
 
-LadderInputs KbdCalcWI::ReadLadderInputs() const {
-  LadderInputs in;
-  in.T = plainValue("RPercent");
-  in.C = plainValue("RTempCoEF");
-  in.Tmax = plainValue("TempMaxEF");
-  in.Tmin = plainValue("TempMinEF");
-  in.A = plainValue("ADAccEF");
-  in.V = plainValue("EVoltageEF");
-  in.N = SizeValue(text("ADResEF"));
-  in.Rc = engValue("ContactREF");
-  in.R0 = Human2Double(hiSideREF_[0]->text);
-  WorstCase(in, in.R0, in.R0hi, in.R0lo);
-  return in;
+Conditions KbdCalcWI::ReadConditions() const {
+  Conditions c;
+  c.T = plainValue("RPercent");
+  c.C = plainValue("RTempCoEF");
+  c.Tmax = plainValue("TempMaxEF");
+  c.Tmin = plainValue("TempMinEF");
+  c.A = plainValue("ADAccEF");
+  c.V = plainValue("EVoltageEF");
+  c.N = SizeValue(text("ADResEF"));
+  c.Rc = engValue("ContactREF");
+  return c;
 }
 
-double KbdCalcWI::PullDownOf(int row, int column) const {
-  double sum = 0;
-  for (int i = column; i >= 1; --i) {
-    const double h = Human2Double(hiSideREF_[static_cast<std::size_t>(i)]->text);
-    sum += h == 0 ? kOpenChainOhms : h;
-  }
-  for (int i = row - 1; i >= 0; --i) {
-    const double l = Human2Double(loSideREF_[static_cast<std::size_t>(i)]->text);
-    sum += l == 0 ? kOpenChainOhms : l;
-  }
-  return sum;
+Ladder KbdCalcWI::ReadLadder() const {
+  Ladder ladder;
+  ladder.top = Human2Double(hiSideREF_[0]->text);
+  for (std::size_t i = 1; i < 8; ++i) ladder.column[i] = Human2Double(hiSideREF_[i]->text);
+  for (std::size_t i = 0; i < 7; ++i) ladder.row[i] = Human2Double(loSideREF_[i]->text);
+  return ladder;
+}
+
+WindowModel KbdCalcWI::ReadWindowModel() const {
+  return WindowModel(ReadConditions(), Human2Double(hiSideREF_[0]->text));
+}
+
+KeySet KbdCalcWI::PresentKeys() const {
+  KeySet keys;
+  for (int k = 0; k < 64; ++k) keys.set(static_cast<std::size_t>(k), keyPresent(k));
+  return keys;
+}
+
+KeySet KbdCalcWI::KeysShowing(Picture shown) const {
+  KeySet keys;
+  for (int k = 0; k < 64; ++k) keys.set(static_cast<std::size_t>(k), picture(k) == shown);
+  return keys;
+}
+
+CodeStyle KbdCalcWI::ReadCodeStyle() const {
+  CodeStyle style;
+  style.limitKeyword = ConstantKeyword;
+  style.limitDelimiter = ConstantLineDelimiter;
+  style.limitAssignment = limitAssignment;
+  style.keycodeKeyword = ConstantKeycodeKeyword;
+  style.keycodeDelimiter = KeycodeConstantLineDelim;
+  style.keycodeAssignment = keycodeAssignment;
+  style.returnType = KeyCodeReturnType;
+  style.adType = DataTypeFromAD;
+  return style;
+}
+
+Extent KbdCalcWI::DesignExtent() const {
+  // MaxRow and MaxColumn always lie in 0..7; the clamp keeps any other value inside the grid.
+  return {static_cast<int>(std::clamp<std::int64_t>(MaxRow, 0, 7)) + 1,
+          static_cast<int>(std::clamp<std::int64_t>(MaxColumn, 0, 7)) + 1};
 }
 
 // ---- Window open ----
@@ -136,6 +165,8 @@ void KbdCalcWI::Event_Open() {
   ConstantKeyword = "  #define";
   ConstantLineDelimiter.clear();
   ConstantAssignmentOperator = " ";
+  limitAssignment = " ";
+  keycodeAssignment = " ";
 }
 
 void KbdCalcWI::HiSideREF_Open(Control& field) {
@@ -229,7 +260,7 @@ void KbdCalcWI::EVoltageEF_TextChange(Control& field) {
   if (PlainValue(field.text) > 0) {
     const double r0 = Human2Double(HiSideREF(0).text);
     const double v = plainValue("EVoltageEF");
-    setText("ADOutputVoltageEF", FormatVoltage(v / (r0 + PullDownSum) * PullDownSum));
+    setText("ADOutputVoltageEF", FormatVoltage(NominalVoltage(v, r0, PullDownSum)));
   }
   CheckCalcRs();
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "analysis/keywindow.h"
+#include "analysis/ladder.h"
+#include "codegen/decoder.h"
 #include "design/control.h"
 #include "design/layout.h"
 #include "values/engnotation.h"
@@ -26,17 +28,6 @@ class ExportUi {
   // A modal message box with an OK button.
   virtual void showMessage(std::string_view text) = 0;
 };
-
-// Key position k (0..63) lies in row 7 - k/8 (counted from the bottom) and column k % 8.
-constexpr int KeyRow(int k) {
-  return 7 - k / 8;
-}
-constexpr int KeyColumn(int k) {
-  return k % 8;
-}
-constexpr int KeyPosition(int row, int column) {
-  return (7 - row) * 8 + column;
-}
 
 // The result line of Check and Find Resistor Values.
 std::string ReportLine(std::int64_t good, std::int64_t overlapping);
@@ -78,6 +69,10 @@ class KbdCalcWI {
   std::string KeyCodeReturnType = "char";
   std::string DataTypeFromAD = "int";
   std::string ConstantAssignmentOperator = "\"unassigned\"";
+  // The assignment operator of each constant group on its own: ConstantAssignmentOperator
+  // holds the one chosen last, these the one each group's style gives its constants.
+  std::string limitAssignment = " ";
+  std::string keycodeAssignment = " ";
 
   // ---- Controls most used by the logic, resolved once ----
   Control& KeyCA(int k) { return *keyCA_[static_cast<std::size_t>(k)]; }
@@ -94,11 +89,17 @@ class KbdCalcWI {
   Picture picture(int k) const { return KeyCA(k).picture; }
   bool keyPresent(int k) const { return picture(k) != Picture::qqqqq; }
 
-  // Reads V, N, A, T, C, Tmax, Tmin, Rc and R0 from the fields and works out R0's worst case.
-  LadderInputs ReadLadderInputs() const;
-  // Pull-down resistance of the key at row r, column c from the chain fields as they stand:
-  // H(c) + ... + H(1) + L(r-1) + ... + L(0), a field that reads as 0 adding 9e33.
-  double PullDownOf(int row, int column) const;
+  // The design as plain data, each field read once: V, N, A, T, C, Tmax, Tmin and Rc; the
+  // ladder from the resistor fields; the model of both; the keys present (any picture but
+  // qqqqq) or showing one picture; the code style.
+  Conditions ReadConditions() const;
+  Ladder ReadLadder() const;
+  WindowModel ReadWindowModel() const;
+  KeySet PresentKeys() const;
+  KeySet KeysShowing(Picture picture) const;
+  CodeStyle ReadCodeStyle() const;
+  // The rows and columns the commands work on: MaxRow + 1 and MaxColumn + 1.
+  Extent DesignExtent() const;
 
   // ---- Values (wrappers over values/ with this window's formatting tables) ----
   std::string Double2HumanValue(double value, std::int64_t digits) const;
@@ -142,6 +143,9 @@ class KbdCalcWI {
   std::int64_t GenCCodeTree(std::int64_t hi, std::int64_t lo, const std::string& indent,
                             std::int64_t& line, std::array<std::string, 1401>& lines);
   void GenCodePB_Action();
+  // Whether the keys of the last generated text are apart from each other and from the idle
+  // window as the fields now give it: only then does the decoder read every key right.
+  bool DecodedKeysAreApart() const;
 
  private:
   void attachHandlers();

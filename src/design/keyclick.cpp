@@ -53,12 +53,14 @@ bool KbdCalcWI::KeyCA_MouseDown(Control& canvas, int, int, bool contextual) {
     setText("DeltaEF", "");
     return false;
   }
-  const double pullDown = PullDownOf(r, c);
+  const Ladder ladder = ReadLadder();
+  const double pullDown = PullDown(ladder, r, c);
   PullDownSum = pullDown;
-  const LadderInputs in = ReadLadderInputs();
+  const WindowModel model(ReadConditions(), ladder.top);
   // Nominal voltage: nominal resistors, no contact resistance.
-  setText("ADOutputVoltageEF", FormatVoltage(in.V / (in.R0 + pullDown) * pullDown));
-  const KeyWindow window = KeyWindowOf(in, pullDown);
+  setText("ADOutputVoltageEF",
+          FormatVoltage(NominalVoltage(model.conditions().V, ladder.top, pullDown)));
+  const KeyWindow window = model.window(pullDown);
   const bool hex = ui.at("ADHexCB").value;
   setText("ADCntMinEF", CountText(window.low, hex));
   setText("ADCntMaxEF", CountText(window.high, hex));

@@ -10,19 +10,21 @@ namespace {
 
 // The worked examples' inputs: 3.3 V, 8 bits, +-1 count, 1 %, 100 ppm/degC, the range fields
 // 40 and 10 degC, 5 ohms contact resistance, a 10k top resistor.
-LadderInputs ExampleInputs() {
-  LadderInputs in;
-  in.V = 3.3;
-  in.N = 8;
-  in.A = 1;
-  in.T = 1;
-  in.C = 100;
-  in.Tmax = 40;
-  in.Tmin = 10;
-  in.Rc = 5;
-  in.R0 = 10000;
-  WorstCase(in, in.R0, in.R0hi, in.R0lo);
-  return in;
+Conditions ExampleConditions() {
+  Conditions c;
+  c.V = 3.3;
+  c.N = 8;
+  c.A = 1;
+  c.T = 1;
+  c.C = 100;
+  c.Tmax = 40;
+  c.Tmin = 10;
+  c.Rc = 5;
+  return c;
+}
+
+WindowModel ExampleModel() {
+  return WindowModel(ExampleConditions(), 10000);
 }
 
 TEST(ValueTempCof, TheLargerExcursionDecidesAndTheBranchesCombineDifferently) {
@@ -55,9 +57,9 @@ TEST(ValueTempCof, TemperatureTermsAreSinglePrecision) {
 }
 
 TEST(KeyWindow, WorkedExamples) {
-  const LadderInputs in = ExampleInputs();
-  EXPECT_NEAR(in.R0lo, 9885, 1e-6);
-  EXPECT_NEAR(in.R0hi, 10115, 1e-6);
+  const WindowModel in = ExampleModel();
+  EXPECT_NEAR(in.topLow(), 9885, 1e-6);
+  EXPECT_NEAR(in.topHigh(), 10115, 1e-6);
   struct Case {
     double pullDown;
     std::int64_t low, high;
@@ -65,17 +67,73 @@ TEST(KeyWindow, WorkedExamples) {
       {4300, 75, 79}, {0, 0, 1}, {1000, 22, 25}, {3300, 61, 66}, {5300, 86, 91},
   };
   for (const Case& c : cases) {
-    const KeyWindow w = KeyWindowOf(in, c.pullDown);
+    const KeyWindow w = in.window(c.pullDown);
     EXPECT_EQ(w.low, c.low) << c.pullDown;
     EXPECT_EQ(w.high, c.high) << c.pullDown;
   }
   double hi = 0, lo = 0;
-  WorstCase(in, 4300, hi, lo);
+  in.worstCase(4300, hi, lo);
   EXPECT_NEAR(hi, 4349.45, 1e-6);
   EXPECT_NEAR(lo, 4250.55, 1e-6);
-  EXPECT_NEAR(KeyVmax(in, 4300), 1.00915, 1e-5);
-  EXPECT_NEAR(KeyVmin(in, 4300), 0.97642, 1e-5);
-  EXPECT_NEAR(KeyVmax(in, 0), 3.3 * 5 / (5 + 9885), 1e-12);
+  EXPECT_NEAR(in.vmax(4300), 1.00915, 1e-5);
+  EXPECT_NEAR(in.vmin(4300), 0.97642, 1e-5);
+  EXPECT_NEAR(in.vmax(0), 3.3 * 5 / (5 + 9885), 1e-12);
+}
+
+// The prepared model gives bit for bit what ValueTempCof and ADof give with the callers'
+// arguments, in both temperature branches and with odd inputs.
+TEST(WindowModel, SameBitsAsValueTempCofAndADof) {
+  const double temperatures[][2] = {{40, 10}, {70, 0}, {0, 70}, {85, -40}, {25, 25}};
+  for (const auto& range : temperatures) {
+    for (double tolerance : {0.0, 0.5, 1.0, 5.0, 20.0}) {
+      Conditions c = ExampleConditions();
+      c.Tmax = range[0];
+      c.Tmin = range[1];
+      c.T = tolerance;
+      c.N = 12;
+      c.A = 2.5;
+      for (double top : {0.0, 4.7, 10000.0, 1e6}) {
+        const WindowModel model(c, top);
+        double r0hi = 0, r0lo = 0;
+        ValueTempCof(r0hi, r0lo, top, c.T, c.T, 25.0f, c.C, c.C, c.Tmax, c.Tmin, 0, 1);
+        ASSERT_EQ(model.topHigh(), r0hi);
+        ASSERT_EQ(model.topLow(), r0lo);
+        for (double p : {0.0, 1.0, 221.0, 4300.0, 12345.6, 9e33, 2.7e34}) {
+          double hi = 0, lo = 0;
+          ValueTempCof(hi, lo, p, c.T, c.T, 25.0f, c.C, c.C, c.Tmax, c.Tmin, 0, 1);
+          const double vmax = c.V * (hi + c.Rc) / (hi + c.Rc + r0lo);
+          const double vmin = c.V * lo / (lo + r0hi);
+          std::int64_t high = 0, low = 0, unused = 0;
+          ADof(high, unused, vmax, c.N, c.A, c.V);
+          ADof(unused, low, vmin, c.N, c.A, c.V);
+          EXPECT_EQ(model.window(p), (KeyWindow{low, high})) << top << " " << p;
+        }
+      }
+    }
+  }
+}
+
+TEST(WindowModel, IdleWindowIsFullScaleWithTheConverterUncertainty) {
+  struct Case {
+    const char* name;
+    std::int64_t bits;
+    double accuracy;
+    std::int64_t low, high;
+  } cases[] = {
+      {"10 bits, 2 counts", 10, 2, 1021, 1023},
+      {"fractional accuracy rounds outward", 8, 1.5, 253, 255},
+      {"no uncertainty", 12, 0, 4095, 4095},
+      {"accuracy beyond the range stops at 0", 4, 100, 0, 15},
+      {"negative accuracy: empty", 8, -1, 256, 255},
+      {"63 bits", 63, 1, std::numeric_limits<std::int64_t>::max() - 1,
+       std::numeric_limits<std::int64_t>::max()},
+  };
+  for (const Case& c : cases) {
+    Conditions conditions = ExampleConditions();
+    conditions.N = c.bits;
+    conditions.A = c.accuracy;
+    EXPECT_EQ(WindowModel(conditions, 10000).idleWindow(), (KeyWindow{c.low, c.high})) << c.name;
+  }
 }
 
 TEST(ADof, CountsAndClamps) {

@@ -337,18 +337,30 @@ TEST(Generate, WithoutGoodKeyKeepsAnExistingFile) {
   EXPECT_EQ(ReadFile(file), "old");
 }
 
-TEST(Generate, RefusesLadderWhoseWindowsDoNotRise) {
-  // A column step of 1k below a row chain of 2 x 4.7k: key (0,1) reads below key (1,0).
+TEST(Generate, OrdersKeysWhoseWindowsDoNotRiseInLadderOrder) {
+  // A column step of 1k below a row chain of 2 x 4.7k: key (0,1) reads below key (1,0). The
+  // decoder takes the keys in the order of their windows; each keeps its ladder-order code.
   TempDir dir;
   const std::string file = dir.file("x.c");
   const ProcessResult r =
       Kbd(Args({"generate", "--hi", "10k,1k", "--lo", "4.7k,4.7k", "-o", file}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string code = ReadFile(file);
+  EXPECT_LT(code.find("KeyPad_3_LoLimit"), code.find("KeyPad_1_LoLimit"));
+  EXPECT_TRUE(Contains(code, "#define  KeyPad_3_KeyCode  3\n")) << code;
+}
+
+TEST(Generate, RefusesKeysWhoseWindowsShareCounts) {
+  // Typed values, never checked: 10 ohms between the rows puts rows 0 and 1 on the same counts.
+  TempDir dir;
+  const std::string file = dir.file("x.c");
+  const ProcessResult r = Kbd(Args({"generate", "--hi", "10k,4.7k", "--lo", "10,1k", "-o", file}));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "The A/D ranges of the keys do not rise in ladder order, so the decoder would miss "
-            "keys. Change the resistor values and check again.\n");
+            "Some keys' A/D ranges overlap each other or the level of an idle keypad, so the "
+            "decoder would misread them. Press Check and generate again.\n");
   EXPECT_FALSE(std::filesystem::exists(file));
-  const ProcessResult toStdout = Kbd(Args({"generate", "--hi", "10k,1k", "--lo", "4.7k,4.7k"}));
+  const ProcessResult toStdout = Kbd(Args({"generate", "--hi", "10k,4.7k", "--lo", "10,1k"}));
   EXPECT_EQ(toStdout.status, 1);
   EXPECT_EQ(toStdout.out, "");
 }

@@ -3,6 +3,7 @@
 // debounce has passed, every other count to KeyNONE (127).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +13,8 @@
 #include <vector>
 
 #include "analysis/keywindow.h"
-#include "codegen/options.h"
 #include "codegen_helpers.h"
+#include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
 #include "values/plainnumber.h"
 
@@ -102,6 +103,18 @@ void OneKeyAtZero(KbdCalcWI& w) {
   RemoveKey(w, KeyPosition(0, 1));
 }
 
+// A hand-typed ladder whose column step (500 ohms) is smaller than the row chain: in ladder
+// order the windows go 0, 1k, 2k, then back down to 500 ohms. The decoder sorts them.
+void OutOfOrderLadder(KbdCalcWI& w) {
+  Converter(w, "10", "1");
+  Type(w, "HiSideREF", "10k", 0);
+  Type(w, "HiSideREF", "500", 1);
+  Type(w, "LoSideREF", "1k", 0);
+  Type(w, "LoSideREF", "1k", 1);
+  w.ui.press(w.ui.at("CheckPB"));
+  ASSERT_EQ(w.text("WarningsST"), "6 good keys and 0 keys with overlapping A/D ranges.");
+}
+
 // The start grid of 3 x 2 keys on an 8-bit converter: every limit fits in 8 bits.
 void EightBitStartGrid(KbdCalcWI& w) {
   Converter(w, "8", "1");
@@ -121,9 +134,10 @@ const Design kDesigns[] = {
     {"OneKeyAboveZero", &OneKeyAboveZero},
     {"OneKeyAtZero", &OneKeyAtZero},
     {"EightBitStartGrid", &EightBitStartGrid},
+    {"OutOfOrderLadder", &OutOfOrderLadder},
 };
 
-// ---- Code styles that give valid C: both groups "#define", or both declarations ----
+// ---- Code styles: each constant group takes its own style's assignment operator ----
 
 struct Style {
   const char* name;
@@ -143,6 +157,8 @@ const Style kStyles[] = {
      false},
     {"Uint16Uint8", {"ConstantUint8RB2", "ConstantUint8RB1"}, "uint16", "uint8", false},
     {"Uint8StaticConstChar", {"ConstantUint8RB", "ConstantInt1"}, "uint16", "int", true},
+    {"DefineStaticConstChar", {"ConstantInt1"}, "int", "char", false},
+    {"Uint8Define", {"ConstantUint8RB", "DefineRB1"}, "uint16", "char", true},
 };
 
 struct DecoderCase {
@@ -221,35 +237,37 @@ TEST_P(Decoder, EveryCountDecodesToItsKey) {
   const std::optional<std::string> code = w.GenCCode();
   ASSERT_TRUE(code.has_value());
 
-  // The expected answer of every count, from the key windows that a check reports.
-  const LadderInputs in = w.ReadLadderInputs();
-  ASSERT_GE(in.N, 1);
-  ASSERT_LE(in.N, 16);
-  const std::int64_t counts = std::int64_t{1} << in.N;
+  // The expected answer of every count, from the key windows that a check reports; each key
+  // answers with its index in ladder order, whatever order its window takes.
+  const Ladder ladder = w.ReadLadder();
+  const WindowModel model(w.ReadConditions(), ladder.top);
+  const std::int64_t bits = model.conditions().N;
+  ASSERT_GE(bits, 1);
+  ASSERT_LE(bits, 16);
+  const std::int64_t counts = std::int64_t{1} << bits;
   std::vector<std::int64_t> expected(static_cast<std::size_t>(counts), 127);
   std::int64_t keyCode = 0;
-  std::int64_t previousHigh = -1;
+  std::int64_t highest = -1;
   for (int col = 0; col < 8; ++col) {
     for (int row = 0; row < 8; ++row) {
       const int k = KeyPosition(row, col);
       if (w.picture(k) != Picture::KeySwitch) continue;
-      const KeyWindow window = KeyWindowOf(in, w.PullDownOf(row, col));
-      // The decoder needs the windows apart and rising in ladder order.
-      ASSERT_GT(window.low, previousHigh) << "key " << keyCode << " at position " << k;
+      const KeyWindow window = model.window(PullDown(ladder, row, col));
       ASSERT_LT(window.high, counts);
-      ASSERT_EQ(w.KeysInAssendingADValue[static_cast<std::size_t>(keyCode)][0], window.high);
-      ASSERT_EQ(w.KeysInAssendingADValue[static_cast<std::size_t>(keyCode)][1], window.low);
+      ASSERT_LT(window.high, model.idleWindow().low) << "key " << keyCode << " reaches idle";
       for (std::int64_t count = window.low; count <= window.high; ++count) {
+        // The decoder needs the windows apart.
+        ASSERT_EQ(expected[static_cast<std::size_t>(count)], 127) << "count " << count;
         expected[static_cast<std::size_t>(count)] = keyCode;
       }
-      previousHigh = window.high;
+      highest = std::max(highest, window.high);
       ++keyCode;
     }
   }
   ASSERT_GT(keyCode, 0);
   ::testing::Test::RecordProperty("keys", static_cast<int>(keyCode));
   if (c.style.eightBitLimits) {
-    ASSERT_LE(previousHigh, 255);
+    ASSERT_LE(highest, 255);
   }
 
   TempDir dir;

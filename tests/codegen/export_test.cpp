@@ -223,10 +223,10 @@ TEST(Export, WithoutAPlatformOnlyGenerates) {
 namespace tavlin {
 namespace {
 
-// A hand-typed ladder whose column step (500 ohms) is smaller than the row chain: in decoder
-// order the windows go 0, 1k, 2k, then back down to 500 ohms. The search tree would miss keys,
-// so no file is written.
-TEST_F(ExportTest, RefusesALadderWhoseWindowsDoNotRiseInDecoderOrder) {
+// A hand-typed ladder whose column step (500 ohms) is smaller than the row chain: in ladder
+// order the windows go 0, 1k, 2k, then back down to 500 ohms. The decoder orders the keys by
+// their windows, so the file is written; each key keeps its ladder-order code.
+TEST_F(ExportTest, SavesALadderWhoseWindowsDoNotRiseInLadderOrder) {
   KbdCalcWI w;
   auto type = [&w](const char* name, const char* text, int index = -1) {
     w.ui.setText(w.ui.at(name, index), text);
@@ -244,16 +244,47 @@ TEST_F(ExportTest, RefusesALadderWhoseWindowsDoNotRiseInDecoderOrder) {
   ui.answer = (dir / "decoder.c").string();
   w.exportUi = &ui;
   w.GenCodePB_Action();
-  EXPECT_FALSE(DecoderOrderIsSound(w));
-  EXPECT_EQ(ui.messages, std::vector<std::string>{std::string(kOutOfOrderMessage)});
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"decoder.c"});
+  // Windows by position: column 0 at 0, 1k, 2k; column 1 at 500, 1.5k, 2.5k ohms.
+  const int sorted[] = {56, 57, 48, 49, 40, 41};
+  for (std::size_t n = 0; n < 6; ++n) {
+    EXPECT_EQ(w.KeysInAssendingADValue[n][2], sorted[n]) << n;
+    if (n > 0) {
+      EXPECT_GT(w.KeysInAssendingADValue[n][1], w.KeysInAssendingADValue[n - 1][0]);
+    }
+  }
+  const std::string code = ReadFile(dir / "decoder.c");
+  EXPECT_NE(code.find("#define  KeyPad_3_KeyCode  3"), std::string::npos);
+  EXPECT_NE(code.find("#define  KeyPad_1_KeyCode  1"), std::string::npos);
+  EXPECT_LT(code.find("KeyPad_3_LoLimit"), code.find("KeyPad_1_LoLimit"));
+}
+
+// Marks left from a check before the resistor values changed: the keys shown as good now
+// overlap, so nothing is saved until the design is checked again.
+TEST_F(ExportTest, RefusesKeysThatNoLongerStandApart) {
+  KbdCalcWI w;
+  auto type = [&w](const char* name, const char* text, int index = -1) {
+    w.ui.setText(w.ui.at(name, index), text);
+  };
+  type("ADResEF", "10");
+  type("ADAccEF", "2");
+  type("ADMaxImpEF", "10k");
+  w.ui.press(w.ui.at("PushButton1"));
+  ASSERT_EQ(w.text("WarningsST"), "6 good keys and 0 keys with overlapping A/D ranges.");
+  type("LoSideREF", "10", 1);  // rows 1 and 2 of each column now share counts
+  FakeExportUi ui;
+  ui.answer = (dir / "decoder.c").string();
+  w.exportUi = &ui;
+  w.GenCodePB_Action();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{std::string(kOverlapMessage)});
   EXPECT_TRUE(ui.prompts.empty());
   EXPECT_TRUE(Entries(dir).empty());
 
-  // With a column step above the whole row chain the order is sound again.
-  type("HiSideREF", "3.3k", 1);
   ui.messages.clear();
+  w.ui.press(w.ui.at("CheckPB"));
+  EXPECT_EQ(w.text("WarningsST"), "2 good keys and 4 keys with overlapping A/D ranges.");
   w.GenCodePB_Action();
-  EXPECT_TRUE(DecoderOrderIsSound(w));
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(Entries(dir), std::set<std::string>{"decoder.c"});
 }

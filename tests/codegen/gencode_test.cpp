@@ -100,12 +100,13 @@ TEST(GenCCode, LimitsAreTheKeyWindows) {
   KbdCalcWI w;
   ThreeByTwo(w);
   ASSERT_TRUE(w.GenCCode().has_value());
-  const LadderInputs in = w.ReadLadderInputs();
+  const WindowModel model = w.ReadWindowModel();
+  const Ladder ladder = w.ReadLadder();
   // Decoder order: column 0 bottom up, then column 1.
   const int order[] = {56, 48, 40, 57, 49, 41};
   for (int n = 0; n < 6; ++n) {
     const int k = order[n];
-    const KeyWindow window = KeyWindowOf(in, w.PullDownOf(KeyRow(k), KeyColumn(k)));
+    const KeyWindow window = model.window(PullDown(ladder, KeyRow(k), KeyColumn(k)));
     const auto& row = w.KeysInAssendingADValue[static_cast<std::size_t>(n)];
     EXPECT_EQ(row[0], window.high) << "key " << n;
     EXPECT_EQ(row[1], window.low) << "key " << n;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "codegen/options.h"
 #include "codegen_helpers.h"
+#include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
 
 namespace tavlin {
@@ -96,29 +96,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "    static const char  KeyNONE  =  127;",
                   "char DecodeKeys( int ADValue)",
                   "char"},
-        // The key code group chosen last sets " " for both groups.
+        // Each group keeps its own style's operator, whichever group is chosen last.
         StyleCase{"Uint8ThenDefine",
                   {{"ConstantUint8RB"}, {"ConstantInt1"}, {"DefineRB1"}},
-                  "    static const uint8  KeyPad_0_LoLimit  0;",
+                  "    static const uint8  KeyPad_0_LoLimit  = 0;",
                   "    #define  KeyPad_0_KeyCode  0",
-                  "    static const uint8  KeyThreshold   5;",
+                  "    static const uint8  KeyThreshold  =  5;",
                   "    #define  KeyNONE   127",
                   "char DecodeKeys( int ADValue)",
                   "char"},
-        // The other order: "#define" key codes with " = ".
+        // The other order: "#define" key codes keep their blank.
         StyleCase{"DefineKeyCodesThenUint8",
                   {{"ConstantUint8RB"}},
                   "    static const uint8  KeyPad_0_LoLimit  = 0;",
-                  "    #define  KeyPad_0_KeyCode  = 0",
+                  "    #define  KeyPad_0_KeyCode  0",
                   "    static const uint8  KeyThreshold  =  5;",
-                  "    #define  KeyNONE  =  127",
+                  "    #define  KeyNONE   127",
                   "char DecodeKeys( int ADValue)",
                   "char"},
         StyleCase{"DefineThenStaticConstChar",
                   {{"ConstantInt1"}},
-                  "    #define  KeyPad_0_LoLimit  = 0",
+                  "    #define  KeyPad_0_LoLimit  0",
                   "    static const char  KeyPad_0_KeyCode  = 0;",
-                  "    #define  KeyThreshold  =  5",
+                  "    #define  KeyThreshold   5",
                   "    static const char  KeyNONE  =  127;",
                   "char DecodeKeys( int ADValue)",
                   "char"},
@@ -133,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "char"},
         StyleCase{"ConstUnsignedIntThenDefine",
                   {{"ConstantInt"}, {"ConstantInt1"}, {"DefineRB1"}},
-                  "    const unsigned int  KeyPad_0_LoLimit  0;",
+                  "    const unsigned int  KeyPad_0_LoLimit  = 0;",
                   "    #define  KeyPad_0_KeyCode  0",
-                  "    const unsigned int  KeyThreshold   5;",
+                  "    const unsigned int  KeyThreshold  =  5;",
                   "    #define  KeyNONE   127",
                   "char DecodeKeys( int ADValue)",
                   "char"},

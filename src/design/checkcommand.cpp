@@ -1,4 +1,6 @@
-// The input test, the stale-value colouring and the Check command.
+// The input test, the stale-value colouring, the overlap analysis of the design window and the
+// Check command.
+#include "analysis/overlap.h"
 #include "design/kbdcalcwi.h"
 
 namespace tavlin {
@@ -6,6 +8,31 @@ namespace tavlin {
 std::string ReportLine(std::int64_t good, std::int64_t overlapping) {
   return std::to_string(good) + " good keys and " + std::to_string(overlapping) +
          " keys with overlapping A/D ranges.";
+}
+
+std::int64_t KbdCalcWI::KeyCount(std::int64_t& good, std::int64_t& overlapping) const {
+  good = static_cast<std::int64_t>(KeysShowing(Picture::KeySwitch).count());
+  overlapping = static_cast<std::int64_t>(KeysShowing(Picture::KeySwitchHiLite).count());
+  return 0;
+}
+
+std::int64_t KbdCalcWI::CheckDiff(std::int64_t columns, std::int64_t rows) {
+  // Callers pass MaxColumn + 1 and MaxRow + 1; anything else is kept inside the grid.
+  const Extent extent{static_cast<int>(std::clamp<std::int64_t>(rows, 0, 8)),
+                      static_cast<int>(std::clamp<std::int64_t>(columns, 0, 8))};
+  const Ladder ladder = ReadLadder();
+  const OverlapAnalysis analysis =
+      AnalyseOverlaps(WindowModel(ReadConditions(), ladder.top), ladder, PresentKeys(), extent);
+  // Every present key inside the analysed rectangle shows whether it can be told apart.
+  for (int k = 0; k < 64; ++k) {
+    if (!keyPresent(k) || !Inside(extent, k)) continue;
+    ui.setPicture(KeyCA(k), analysis.overlapping.test(static_cast<std::size_t>(k))
+                                ? Picture::KeySwitchHiLite
+                                : Picture::KeySwitch);
+  }
+  if (analysis.lastPullDown) PullDownSum = *analysis.lastPullDown;
+  if (analysis.worstKey) WorstKeyIndex = *analysis.worstKey;
+  return analysis.score;
 }
 
 bool KbdCalcWI::CheckCalcRs() {

@@ -1,0 +1,35 @@
+// Generate Code: generate the decoder, ask for a file, replace it atomically.
+#include "codegen/export.h"
+#include "design/kbdcalcwi.h"
+
+namespace tavlin {
+
+bool KbdCalcWI::DecodedKeysAreApart() const {
+  const std::size_t count = KeysShowing(Picture::KeySwitch).count();
+  std::vector<DecoderKey> keys;
+  for (std::size_t n = 0; n < count && n < KeysInAssendingADValue.size(); ++n) {
+    keys.push_back({KeyNamesInAssendingADValue[n], static_cast<int>(KeysInAssendingADValue[n][2]),
+                    KeysInAssendingADValue[n][1], KeysInAssendingADValue[n][0],
+                    static_cast<std::int64_t>(n)});
+  }
+  return KeysAreApart(keys, ReadWindowModel().idleWindow());
+}
+
+void KbdCalcWI::GenCodePB_Action() {
+  // Generate first: the generator's traces in the window stay even when the user cancels.
+  const std::optional<std::string> code = GenCCode();
+  if (exportUi == nullptr) return;
+  if (!code) {
+    exportUi->showMessage(kNoKeyMessage);
+    return;
+  }
+  if (!DecodedKeysAreApart()) {
+    exportUi->showMessage(kOverlapMessage);
+    return;
+  }
+  const std::optional<std::string> path = exportUi->askSavePath(kSavePrompt);
+  if (!path) return;
+  if (!WriteFileAtomically(*path, *code)) exportUi->showMessage(kCannotCreateMessage);
+}
+
+}  // namespace tavlin

@@ -1,0 +1,55 @@
+// Find Resistor Values in the design window: the series popup, the goal radio button, and the
+// search run on the fields as they stand, its values written into the resistor fields.
+#include "design/kbdcalcwi.h"
+#include "search/classic.h"
+
+namespace tavlin {
+
+void KbdCalcWI::SeriesPU_Open() {
+  SeriesPU_Change();
+}
+
+void KbdCalcWI::SeriesPU_Change() {
+  setText("RPercent", SeriesOfRow(ui.at("SeriesPU").row).tolerance);
+  EseriesPercent = plainValue("RPercent");
+}
+
+void KbdCalcWI::MaxDistRB_Action() {
+  ClearResistors();
+}
+
+void KbdCalcWI::PushButton1_Action() {
+  FillFormatTables(formatTables);
+  ClassicSearchInput input;
+  input.seriesRow = ui.at("SeriesPU").row;
+  input.keys = PresentKeys();
+  input.extent = DesignExtent();
+  input.impedance = engValue("ADMaxImpEF");
+  input.enhanced = ui.at("MaxDistRB").value;
+  input.conditions = ReadConditions();
+
+  Control& button = ui.at("PushButton1");
+  if (input.enhanced && input.extent.columns >= 2) ui.setCursor(button, MouseCursor::Wait);
+  const ClassicSearchResult found = FindResistorValues(input);
+  ui.setCursor(button, MouseCursor::Standard);
+  for (int i = 7; i >= 0; --i)
+    ui.setText(HiSideREF(i), found.texts.hi[static_cast<std::size_t>(i)]);
+  for (int i = 6; i >= 0; --i)
+    ui.setText(LoSideREF(i), found.texts.lo[static_cast<std::size_t>(i)]);
+  // The trials' analyses leave their worst key behind, as the final one does.
+  if (found.worstKey) WorstKeyIndex = *found.worstKey;
+
+  // Final analysis and report.
+  CheckDiff(input.extent.columns, input.extent.rows);
+  for (int i = 7; i >= 1; --i) ui.setTextColor(HiSideREF(i), kBlack);
+  for (int i = 6; i >= 0; --i) ui.setTextColor(LoSideREF(i), kBlack);
+  std::int64_t good = 0, overlapping = 0;
+  KeyCount(good, overlapping);
+  setText("WarningsST", ReportLine(good, overlapping));
+  setText("DeltaEF", "");
+  NoKeysPressed = true;
+  setText("WorstST", std::to_string(WorstKeyIndex));
+  ui.setEnabled(ui.at("GenCodePB"), true);
+}
+
+}  // namespace tavlin

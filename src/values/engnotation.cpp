@@ -137,6 +137,16 @@ double Human2Double(std::string_view text) {
       case 'G':
         power = 9;
         break;
+      // Tera, peta and exa: Double2HumanValue writes them for values from 1e12 ohms up.
+      case 'T':
+        power = 12;
+        break;
+      case 'P':
+        power = 15;
+        break;
+      case 'E':
+        power = 18;
+        break;
       default:
         return PlainValue(t);
     }

@@ -34,7 +34,8 @@ void FillFormatTables(FormatTables& tables);
 std::string Double2HumanValue(double value, std::int64_t digits, const FormatTables& tables);
 
 // Reads engineering text: the plain value of the trimmed text, times the power of ten of its
-// last character when that is a prefix letter (f p n u m k K M G, or the micro sign U+00B5).
+// last character when that is a prefix letter (f p n u m k K M G T P E, or the micro sign
+// U+00B5), so every text Double2HumanValue writes reads back.
 // Text without a number reads as 0; the result is always finite.
 double Human2Double(std::string_view text);
 

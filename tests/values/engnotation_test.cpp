@@ -170,8 +170,10 @@ const ReadCase kReadPrefixes[] = {
     {"Negative", "-1k", -1000},
     {"ExponentAndPrefix", "1e3k", 1e6},
     {"DoubleLetter", "4.7kk", 4700},
-    {"TeraNotAPrefix", "4.7T", 4.7},
-    {"ExaNotAPrefix", "1.00E", 1},
+    {"Tera", "4.7T", 4.7e12},
+    {"Peta", "2.2P", 2.2e15},
+    {"Exa", "1.00E", 1e18},
+    {"ExponentThenExa", "1e2E", 1e20},
     {"TableEndText", "1e+21", 1e21},
 };
 INSTANTIATE_TEST_SUITE_P(Prefixes, Human2DoubleText, testing::ValuesIn(kReadPrefixes),
@@ -251,8 +253,8 @@ TEST(HumanNotationRoundTrip, HostileTextsStayFinite) {
         EXPECT_TRUE(std::isfinite(Human2Double(shown))) << text << " -> " << shown;
       }
     }
-    // Prefixes up to G read back; three digits are truncated, so within 1 %.
-    if (v >= 1e-24 && v < 1e12) {
+    // Every prefix reads back; three digits are truncated, so within 1 %.
+    if (v >= 1e-24) {
       const std::string shown = Double2HumanValue(v, 3, filled);
       EXPECT_NEAR(Human2Double(shown), v, v * 0.01) << text << " -> " << shown;
     }
@@ -261,6 +263,26 @@ TEST(HumanNotationRoundTrip, HostileTextsStayFinite) {
         const double r = Evalue(v, n, mode);
         EXPECT_TRUE(std::isfinite(r)) << text << " E" << n << " mode " << mode;
         EXPECT_FALSE(Double2HumanValue(r, 3, filled).empty());
+      }
+    }
+  }
+}
+
+// Every text the notation writes reads back to the value it shows: at 2 and 3 digits, over
+// every decade from 1e-24 to 1e21 (prefix letters up to E, then "%g" texts), the text read back
+// lies within one unit of its last digit of the value (the prefix form cuts the digits, the
+// "%g" form rounds them).
+TEST(HumanNotationRoundTrip, EveryDecadeReadsBackToTheDigitsShown) {
+  const FormatTables tables = Filled();
+  for (int decade = -24; decade <= 21; ++decade) {
+    for (const double mantissa : {1.0, 1.5, 2.2, 4.7, 6.8, 9.99}) {
+      const double v = mantissa * std::pow(10.0, decade);
+      for (const std::int64_t digits : {2, 3}) {
+        const std::string shown = Double2HumanValue(v, digits, tables);
+        const double back = Human2Double(shown);
+        const double unit =
+            std::pow(10.0, std::floor(std::log10(v)) - static_cast<double>(digits - 1));
+        EXPECT_LT(std::fabs(back - v), unit * (1 + 1e-9)) << v << " -> " << shown;
       }
     }
   }

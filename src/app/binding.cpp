@@ -176,18 +176,16 @@ void ModelBinding::connectWidget(Control& c, QWidget* widget) {
       if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         connect(combo->lineEdit(), &QLineEdit::textEdited, this,
                 [model, control](const QString& text) { model->setText(*control, S(text)); });
-        connect(combo, &QComboBox::activated, this, [model, control, combo](int row) {
-          // A picked row is one change of the text, also when the row itself stays the same.
-          model->setRow(*control, row);
-          const std::string text = S(combo->itemText(row));
-          if (control->text != text) model->setText(*control, text);
-        });
+        // A picked row is one change of the text, also when the row or text stays the same.
+        connect(combo, &QComboBox::activated, this,
+                [model, control](int row) { model->pick(*control, row); });
       }
       break;
     case ControlKind::PopupMenu:
       if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // Picking the row already shown applies it again (the series' tolerance, say).
         connect(combo, &QComboBox::activated, this,
-                [model, control](int row) { model->setRow(*control, row); });
+                [model, control](int row) { model->pick(*control, row); });
       }
       break;
     case ControlKind::PushButton:
@@ -203,7 +201,7 @@ void ModelBinding::connectWidget(Control& c, QWidget* widget) {
     case ControlKind::RadioButton:
       if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
         connect(radio, &QRadioButton::clicked, this, [this, model, control](bool checked) {
-          if (checked) model->setValue(*control, true);
+          if (checked) model->choose(*control);
           // Whatever Qt did, the model decides which button of the group is on.
           show(*control, ControlProperty::Value);
         });

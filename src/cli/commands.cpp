@@ -118,29 +118,18 @@ std::vector<ScriptAction> ActionsFor(const DesignOptions& o) {
   if (o.hi) TypeList(actions, "HiSideREF", 8, *o.hi, "--hi");
   if (o.lo) TypeList(actions, "LoSideREF", 7, *o.lo, "--lo");
   if (o.enhanced) actions.push_back(On(ActionKind::Choose, "MaxDistRB"));
-  // The options window opens showing "#define" and "char" without applying them, so choosing
-  // what it already shows would change nothing. A style is therefore chosen the way a user
-  // makes sure of it: another button of the group first, then the wanted one; a type is
-  // cleared first, then typed. The wanted setting is always the last one applied.
-  auto choose = [&actions](const auto& styles, const std::string& word, const char* option) {
-    const std::string wanted = RadioFor(styles, word, option);
-    for (const auto& [style, radio] : styles) {
-      if (radio != wanted) {
-        actions.push_back(On(ActionKind::Choose, std::string(radio)));
-        break;
-      }
-    }
-    actions.push_back(On(ActionKind::Choose, wanted));
-  };
-  if (o.limitStyle) choose(kLimitStyles, *o.limitStyle, "--limit-style");
-  if (o.keycodeStyle) choose(kKeycodeStyles, *o.keycodeStyle, "--keycode-style");
-  auto retype = [&](const char* field, const std::optional<std::string>& text) {
-    if (!text) return;
-    actions.push_back(Type(field, ""));
-    actions.push_back(Type(field, *text));
-  };
-  retype("ADTypeCB", o.adType);
-  retype("KeyCodeReturnTypeCB", o.returnType);
+  // Choosing the button the options window shows, or typing the type it shows, raises its
+  // handler all the same, so the wanted setting always takes effect.
+  if (o.limitStyle) {
+    actions.push_back(
+        On(ActionKind::Choose, RadioFor(kLimitStyles, *o.limitStyle, "--limit-style")));
+  }
+  if (o.keycodeStyle) {
+    actions.push_back(
+        On(ActionKind::Choose, RadioFor(kKeycodeStyles, *o.keycodeStyle, "--keycode-style")));
+  }
+  type("ADTypeCB", o.adType);
+  type("KeyCodeReturnTypeCB", o.returnType);
   return actions;
 }
 

@@ -229,7 +229,7 @@ std::optional<std::string> Session::perform(const ScriptAction& action, std::str
       } else if (c.kind != ControlKind::ComboBox) {
         return wrongKind("a text field or a combo box");
       }
-      if (!disabled()) model.setText(c, action.text);
+      if (!disabled()) model.type(c, action.text);
       return std::nullopt;
     case ActionKind::Click:
     case ActionKind::RightClick:
@@ -253,11 +253,11 @@ std::optional<std::string> Session::perform(const ScriptAction& action, std::str
         return "row " + std::to_string(action.row) + " out of range: " + id + " has rows 0 to " +
                std::to_string(c.rows.size() - 1);
       }
-      if (!disabled()) model.setRow(c, action.row);
+      if (!disabled()) model.pick(c, action.row);
       return std::nullopt;
     case ActionKind::Choose:
       if (c.kind != ControlKind::RadioButton) return wrongKind("a radio button");
-      if (!disabled()) model.setValue(c, true);
+      if (!disabled()) model.choose(c);
       return std::nullopt;
     case ActionKind::Toggle:
       if (c.kind != ControlKind::CheckBox) return wrongKind("a check box");

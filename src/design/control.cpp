@@ -142,6 +142,41 @@ void ControlModel::setText(Control& c, std::string text) {
   if (c.kind == ControlKind::ComboBox) raise(c, ControlEvent::Change);
 }
 
+void ControlModel::type(Control& c, std::string text) {
+  if (c.text != text) {
+    setText(c, std::move(text));
+    return;
+  }
+  if (c.kind == ControlKind::TextField) raise(c, ControlEvent::TextChange);
+  if (c.kind == ControlKind::ComboBox) raise(c, ControlEvent::Change);
+}
+
+void ControlModel::pick(Control& c, int row) {
+  if (row < -1 || row >= static_cast<int>(c.rows.size())) row = -1;
+  if (c.kind == ControlKind::ComboBox) {
+    // The row's text is the one change; a row whose text is already shown raises it anyway.
+    if (c.row != row) {
+      c.row = row;
+      notify(c, ControlProperty::Row);
+    }
+    if (row >= 0) type(c, c.rows[static_cast<std::size_t>(row)]);
+    return;
+  }
+  if (c.row != row) {
+    setRow(c, row);
+    return;
+  }
+  if (c.kind == ControlKind::PopupMenu) raise(c, ControlEvent::Change);
+}
+
+void ControlModel::choose(Control& c) {
+  if (!c.value) {
+    setValue(c, true);
+    return;
+  }
+  if (c.kind == ControlKind::RadioButton) raise(c, ControlEvent::Action);
+}
+
 void ControlModel::setTextColor(Control& c, Rgb color) {
   if (c.textColor == color) return;
   c.textColor = color;

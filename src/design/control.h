@@ -168,6 +168,16 @@ class ControlModel {
   void setRow(Control& c, int row);
   void setCursor(Control& c, MouseCursor cursor);
 
+  // User edits. Each raises its event once, also when nothing changes: a user who retypes the
+  // same text, picks the row a popup already shows or turns on the radio button that is on
+  // asks for it again (the series popup then sets its tolerance again, say).
+  // Types a whole new text into a text field or combo box: TextChange (combo box: Change).
+  void type(Control& c, std::string text);
+  // Picks a row of a popup menu or combo box: Change (a combo box also takes the row's text).
+  void pick(Control& c, int row);
+  // Turns a radio button on: Action.
+  void choose(Control& c);
+
   // User actions that are not property changes.
   // Presses a push button: raises Action when it is enabled; returns whether it was.
   bool press(Control& c);

@@ -2,6 +2,7 @@
 // clicking and right-clicking keys, choosing radio buttons, pressing the buttons, answering the
 // save dialog.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -362,6 +363,20 @@ class DesignWindowTest : public QObject {
     QCOMPARE(series->currentText(), QStringLiteral("E48"));
     QCOMPARE(app_->design().ui.at("SeriesPU").row, 3);
     QCOMPARE(field("RPercent")->text(), QStringLiteral("2"));
+  }
+
+  void pickingTheShownSeriesAppliesItsToleranceAgain() {
+    QLineEdit* tolerance = field("RPercent");
+    tolerance->selectAll();
+    QTest::keyClicks(tolerance, QStringLiteral("7"));
+    QCOMPARE(tolerance->text(), QStringLiteral("7"));
+    auto* series = Find<QComboBox>(w_, QStringLiteral("SeriesPU"));
+    series->showPopup();
+    QTRY_VERIFY(series->view()->isVisible());
+    // The popup opens on E96, the row already shown; Return picks it again.
+    QTest::keyClick(series->view(), Qt::Key_Return);
+    QCOMPARE(series->currentText(), QStringLiteral("E96"));
+    QCOMPARE(tolerance->text(), QStringLiteral("1"));
   }
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -133,19 +135,15 @@ TEST(ActionsFor, TypesEveryOptionInTheFixedOrder) {
                               "type LoSideREF(0) 470",
                               "type LoSideREF(1) 1k",
                               "choose MaxDistRB",
-                              "choose DefineRB",
                               "choose ConstantUint8RB2",
-                              "choose DefineRB1",
                               "choose ConstantInt1",
-                              "type ADTypeCB ",
                               "type ADTypeCB uint16",
-                              "type KeyCodeReturnTypeCB ",
                               "type KeyCodeReturnTypeCB uint24",
                           }));
 }
 
 // The options window shows "#define" and "char" without applying them: asking for exactly
-// those must still give them.
+// those must still give them, since choosing or typing what a control shows raises its handler.
 TEST(ActionsFor, StylesTheOptionsWindowAlreadyShowsStillTakeEffect) {
   DesignOptions o;
   o.limitStyle = "define";
@@ -153,15 +151,18 @@ TEST(ActionsFor, StylesTheOptionsWindowAlreadyShowsStillTakeEffect) {
   o.adType = "char";
   o.returnType = "char";
   EXPECT_EQ(Described(o), (std::vector<std::string>{
-                              "choose ConstantInt",
                               "choose DefineRB",
-                              "choose ConstantInt1",
                               "choose DefineRB1",
-                              "type ADTypeCB ",
                               "type ADTypeCB char",
-                              "type KeyCodeReturnTypeCB ",
                               "type KeyCodeReturnTypeCB char",
                           }));
+  std::ostringstream out, err;
+  Session session(out, err);
+  session.design().ConstantKeyword = "changed";
+  for (const ScriptAction& action : ActionsFor(o)) ASSERT_FALSE(session.perform(action));
+  EXPECT_EQ(session.design().ConstantKeyword, "  #define");
+  EXPECT_EQ(session.design().DataTypeFromAD, "char");
+  EXPECT_EQ(session.design().KeyCodeReturnType, "char");
 }
 
 TEST(ActionsFor, NoOptionsNoActions) {
@@ -186,19 +187,17 @@ TEST_P(Styles, ChooseTheirRadioButtons) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, Styles,
-    ::testing::Values(
-        StyleCase{"LimitDefine", "define", "", {"choose ConstantInt", "choose DefineRB"}},
-        StyleCase{"LimitUint", "uint", "", {"choose DefineRB", "choose ConstantInt"}},
-        StyleCase{"LimitUint8", "uint8", "", {"choose DefineRB", "choose ConstantUint8RB"}},
-        StyleCase{"LimitUint16", "uint16", "", {"choose DefineRB", "choose ConstantUint8RB2"}},
-        StyleCase{"KeycodeDefine", "", "define", {"choose ConstantInt1", "choose DefineRB1"}},
-        StyleCase{"KeycodeChar", "", "char", {"choose DefineRB1", "choose ConstantInt1"}},
-        StyleCase{"KeycodeUint8", "", "uint8", {"choose DefineRB1", "choose ConstantUint8RB1"}},
-        StyleCase{
-            "LimitsBeforeKeycodes",
-            "uint",
-            "define",
-            {"choose DefineRB", "choose ConstantInt", "choose ConstantInt1", "choose DefineRB1"}}),
+    ::testing::Values(StyleCase{"LimitDefine", "define", "", {"choose DefineRB"}},
+                      StyleCase{"LimitUint", "uint", "", {"choose ConstantInt"}},
+                      StyleCase{"LimitUint8", "uint8", "", {"choose ConstantUint8RB"}},
+                      StyleCase{"LimitUint16", "uint16", "", {"choose ConstantUint8RB2"}},
+                      StyleCase{"KeycodeDefine", "", "define", {"choose DefineRB1"}},
+                      StyleCase{"KeycodeChar", "", "char", {"choose ConstantInt1"}},
+                      StyleCase{"KeycodeUint8", "", "uint8", {"choose ConstantUint8RB1"}},
+                      StyleCase{"LimitsBeforeKeycodes",
+                                "uint",
+                                "define",
+                                {"choose ConstantInt", "choose DefineRB1"}}),
     CaseName());
 
 struct RefusedCase {

@@ -236,11 +236,30 @@ TEST(RunScript, TypingARowCountRebuildsTheGrid) {
   EXPECT_EQ(run.lastDump["properties"]["MaxColumn"], 1);
 }
 
-TEST(RunScript, TypingTheSameTextRaisesNothing) {
-  // The start grid already holds 3 rows: no change event, so the resistor fields stay black.
-  const ScriptRun run = RunText("type NumRowEF \"3\"\ndump\n");
+// Each type, select and choose line raises its event once, also when the text, row or choice
+// does not change: the user did the action.
+TEST(RunScript, RetypingTheSameTextRaisesItsChangeOnce) {
+  // The start grid already holds 3 rows: the change still rebuilds the grid over the hand-removed
+  // key and greys the resistor fields.
+  const ScriptRun run = RunText("rclick KeyCA(40)\ntype NumRowEF \"3\"\ndump\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.lastDump["controls"]["HiSideREF(1)"]["color"], "#000000");
+  EXPECT_EQ(run.lastDump["controls"]["HiSideREF(1)"]["color"], "#999999");
+  EXPECT_EQ(run.lastDump["controls"]["KeyCA(40)"]["picture"], "KeySwitch");
+}
+
+TEST(RunScript, PickingTheShownSeriesAppliesItsToleranceAgain) {
+  const ScriptRun run = RunText("type RPercent \"7\"\nselect SeriesPU 4\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.lastDump["controls"]["SeriesPU"]["row"], 4);
+  EXPECT_EQ(run.lastDump["controls"]["RPercent"]["text"], "1");
+  EXPECT_EQ(run.lastDump["properties"]["EseriesPercent"], 1.0);
+}
+
+TEST(RunScript, ChoosingTheButtonThatIsOnRaisesItsAction) {
+  // MaxDistRB greys the resistor fields each time it is chosen, checked in between.
+  const ScriptRun run = RunText("choose MaxDistRB\npress CheckPB\nchoose MaxDistRB\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.lastDump["controls"]["LoSideREF(0)"]["color"], "#999999");
 }
 
 TEST(RunScript, PressOfDisabledButtonWritesANoteAndGoesOn) {
@@ -340,8 +359,9 @@ TEST(RunScript, OptionsWindowWritesTheCodeStyleProperties) {
   EXPECT_EQ(p["ConstantKeyword"], "  static const uint16");
   EXPECT_EQ(p["ConstantLineDelimiter"], ";");
   EXPECT_EQ(p["DataTypeFromAD"], "uint16");
-  // DefineRB1 is on from the start: choosing it again raises nothing, so " = " stays.
-  EXPECT_EQ(p["ConstantAssignmentOperator"], " = ");
+  // DefineRB1 is on from the start; choosing it raises its action all the same, so the
+  // operator chosen last is its " ".
+  EXPECT_EQ(p["ConstantAssignmentOperator"], " ");
   EXPECT_EQ(p["ConstantKeycodeKeyword"], "  #define");
 }
 

@@ -21,6 +21,7 @@ test: deps
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+	@scripts/check-release-build
 
 clean:
 	rm -rf build

@@ -66,6 +66,47 @@ TEST(CheckDiff, EmptyChainsPutEveryKeyButTheFirstAtFullScale) {
   EXPECT_GE(w.PullDownSum, 9e33);
 }
 
+// Keys (0,1) and (1,0) have the same pull-down (1k) and so the same window, but the classic
+// walk never compares them: every pair is now tested.
+TEST(CheckDiff, MarksEveryPairThatSharesCounts) {
+  KbdCalcWI w;
+  Type(w, "ADResEF", "10");
+  Type(w, "ADAccEF", "2");
+  Type(w, "ADMaxImpEF", "10k");
+  Type(w, "HiSideREF", "10k", 0);
+  Type(w, "HiSideREF", "1k", 1);
+  Type(w, "LoSideREF", "1k", 0);
+  Type(w, "LoSideREF", "1k", 1);
+  Press(w, "CheckPB");
+  // The classic walk finds (1,1) against (2,0) only (rule 4); 48 and 57 share their window.
+  EXPECT_EQ(KeysShowing(w, Picture::KeySwitchHiLite), (std::vector<int>{40, 48, 49, 57}));
+  EXPECT_EQ(w.text("WarningsST"), "2 good keys and 4 keys with overlapping A/D ranges.");
+}
+
+// A key added by hand beyond the ladder (its chain fields are empty) reads at full scale, the
+// level of an idle keypad: it cannot be told from no key and is marked.
+TEST(CheckDiff, MarksAKeyThatReachesTheIdleLevel) {
+  KbdCalcWI w;
+  Type(w, "NumRowEF", "4");
+  Type(w, "ADResEF", "10");
+  Type(w, "ADAccEF", "2");
+  Type(w, "ADMaxImpEF", "10k");
+  Press(w, "PushButton1");
+  ASSERT_EQ(w.text("WarningsST"), "8 good keys and 0 keys with overlapping A/D ranges.");
+  w.ui.mouseDown(w.KeyCA(KeyPosition(5, 5)), 10, 10, true);
+  Press(w, "CheckPB");
+  EXPECT_EQ(w.text("WarningsST"), "8 good keys and 1 keys with overlapping A/D ranges.");
+  EXPECT_EQ(KeysShowing(w, Picture::KeySwitchHiLite), (std::vector<int>{KeyPosition(5, 5)}));
+  w.ui.mouseDown(w.KeyCA(KeyPosition(5, 5)), 10, 10, false);
+  EXPECT_EQ(w.text("ADCntMinEF"), "1022");
+  EXPECT_EQ(w.text("ADCntMaxEF"), "1023");
+  // The decoder leaves the key out, so an idle reading decodes as no key.
+  ASSERT_TRUE(w.GenCCode().has_value());
+  EXPECT_TRUE(w.DecodedKeysAreApart());
+  EXPECT_EQ(w.KeysInAssendingADValue[7][2], KeyPosition(3, 1));
+  EXPECT_LT(w.KeysInAssendingADValue[7][0], 1021);
+}
+
 TEST(CheckDiff, RepeatingTheAnalysisChangesNothing) {
   TwoByThree d("10k");
   d.w.WorstKeyIndex = 99;

@@ -115,6 +115,17 @@ void OutOfOrderLadder(KbdCalcWI& w) {
   ASSERT_EQ(w.text("WarningsST"), "6 good keys and 0 keys with overlapping A/D ranges.");
 }
 
+// A key added by hand beyond the ladder reads at full scale, as an idle keypad does: Check
+// marks it, and the decoder reports no key for every count of the idle window.
+void HandAddedKeyAtFullScale(KbdCalcWI& w) {
+  Converter(w, "10", "2");
+  Type(w, "NumRowEF", "4");
+  Find(w);
+  w.ui.mouseDown(w.KeyCA(KeyPosition(5, 5)), 10, 10, true);
+  w.ui.press(w.ui.at("CheckPB"));
+  ASSERT_EQ(w.text("WarningsST"), "8 good keys and 1 keys with overlapping A/D ranges.");
+}
+
 // The start grid of 3 x 2 keys on an 8-bit converter: every limit fits in 8 bits.
 void EightBitStartGrid(KbdCalcWI& w) {
   Converter(w, "8", "1");
@@ -135,6 +146,7 @@ const Design kDesigns[] = {
     {"OneKeyAtZero", &OneKeyAtZero},
     {"EightBitStartGrid", &EightBitStartGrid},
     {"OutOfOrderLadder", &OutOfOrderLadder},
+    {"HandAddedKeyAtFullScale", &HandAddedKeyAtFullScale},
 };
 
 // ---- Code styles: each constant group takes its own style's assignment operator ----

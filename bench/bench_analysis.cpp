@@ -1,8 +1,11 @@
-// Benchmarks of the overlap analysis and the resistor search on a full 8 x 8 keypad.
+// Benchmarks of the overlap analysis and the resistor search on a full 8 x 8 keypad, on plain
+// data and through the design window.
 // Run by hand: build/default/bench/tavlin_bench
 #include <benchmark/benchmark.h>
 
+#include "analysis/overlap.h"
 #include "design/kbdcalcwi.h"
+#include "search/classic.h"
 
 namespace tavlin {
 namespace {
@@ -18,6 +21,32 @@ void FullGrid(KbdCalcWI& w) {
   w.ui.setValue(w.ui.at("MaxDistRB"), true);
 }
 
+ClassicSearchInput FullGridInput(const KbdCalcWI& w) {
+  ClassicSearchInput input;
+  input.seriesRow = 5;
+  input.keys = w.PresentKeys();
+  input.extent = w.DesignExtent();
+  input.impedance = 10000;
+  input.enhanced = true;
+  input.conditions = w.ReadConditions();
+  return input;
+}
+
+// One overlap analysis of 64 keys on plain data: windows, classic score, every pair, idle.
+void BM_AnalyseOverlapsFullGrid(benchmark::State& state) {
+  KbdCalcWI w;
+  FullGrid(w);
+  w.ui.press(w.ui.at("PushButton1"));
+  const Ladder ladder = w.ReadLadder();
+  const WindowModel model(w.ReadConditions(), ladder.top);
+  const KeySet keys = w.PresentKeys();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(AnalyseOverlaps(model, ladder, keys, Extent{8, 8}));
+  }
+}
+BENCHMARK(BM_AnalyseOverlapsFullGrid);
+
+// The same analysis through the design window: fields read and pictures written.
 void BM_CheckDiffFullGrid(benchmark::State& state) {
   KbdCalcWI w;
   FullGrid(w);
@@ -26,6 +55,16 @@ void BM_CheckDiffFullGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckDiffFullGrid);
 
+// The classic enhanced search (315 spread designs) on plain data.
+void BM_ClassicEnhancedSearchFullGridE192(benchmark::State& state) {
+  KbdCalcWI w;
+  FullGrid(w);
+  const ClassicSearchInput input = FullGridInput(w);
+  for (auto _ : state) benchmark::DoNotOptimize(FindResistorValues(input));
+}
+BENCHMARK(BM_ClassicEnhancedSearchFullGridE192)->Unit(benchmark::kMillisecond);
+
+// Find Resistor Values through the design window: the search, the fields and the final Check.
 void BM_FindEnhancedFullGridE192(benchmark::State& state) {
   KbdCalcWI w;
   FullGrid(w);

@@ -37,8 +37,12 @@ TEST_P(ClassicSearchGolden, WinnerAndFieldTexts) {
   w.ui.pick(w.ui.at("SeriesPU"), g.seriesRow);
   w.ui.choose(w.ui.at("MaxDistRB"));
   testing::Press(w, "PushButton1");
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(w.text("HiSideREF", i), g.texts.hi[i]) << i;
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(w.text("LoSideREF", i), g.texts.lo[i]) << i;
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(w.text("HiSideREF", static_cast<int>(i)), g.texts.hi[i]) << i;
+  }
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(w.text("LoSideREF", static_cast<int>(i)), g.texts.lo[i]) << i;
+  }
   EXPECT_EQ(w.text("WarningsST"), g.report);
   EXPECT_EQ(w.WorstKeyIndex, g.worstKey);
 

@@ -23,6 +23,28 @@ double ToSingle(double value) {
   return static_cast<double>(static_cast<float>(value));
 }
 
+// floor, ceil and the saturating conversion to an integer, inline for the values counts take
+// (well inside +-2^52, where truncation is exact); anything else takes the library's path.
+// The results are those of std::floor, std::ceil and SaturatingInt64.
+constexpr double kExactRange = 4503599627370496.0;  // 2^52
+
+double Floor(double v) {
+  if (!(std::fabs(v) < kExactRange)) return std::floor(v);
+  const double t = static_cast<double>(static_cast<std::int64_t>(v));
+  return t > v ? t - 1 : t;
+}
+
+double Ceil(double v) {
+  if (!(std::fabs(v) < kExactRange)) return std::ceil(v);
+  const double t = static_cast<double>(static_cast<std::int64_t>(v));
+  return t < v ? t + 1 : t;
+}
+
+std::int64_t ToInteger(double v) {
+  if (std::fabs(v) < kExactRange) return static_cast<std::int64_t>(v);
+  return SaturatingInt64(v);
+}
+
 // A negative resolution is a converter of one count like 0 bits; 63 bits is the widest whose
 // full count fits a signed 64-bit integer.
 std::int64_t ClampBits(std::int64_t bits) {
@@ -39,10 +61,10 @@ std::int64_t Counts(double inputVoltage, double referenceVoltage, double fullSca
   double ratio = inputVoltage / referenceVoltage;
   // An undefined ratio (0/0: no reference voltage, or a shorted divider) counts as 0 V.
   if (std::isnan(ratio)) ratio = 0;
-  const double nominal = std::floor(ratio * fullScale + 0.5);
-  high = std::min(SaturatingInt64(std::ceil(nominal + accuracy)), maxCount);
-  low = std::max<std::int64_t>(SaturatingInt64(std::floor(nominal - accuracy)), 0);
-  return SaturatingInt64(nominal);
+  const double nominal = Floor(ratio * fullScale + 0.5);
+  high = std::min(ToInteger(Ceil(nominal + accuracy)), maxCount);
+  low = std::max<std::int64_t>(ToInteger(Floor(nominal - accuracy)), 0);
+  return ToInteger(nominal);
 }
 
 }  // namespace

@@ -38,21 +38,21 @@ LadderWindows WindowsOf(const WindowModel& model, const Ladder& ladder, const Ke
                         Extent extent) {
   LadderWindows w;
   w.extent = {std::clamp(extent.rows, 0, 8), std::clamp(extent.columns, 0, 8)};
-  // The chain sums are built once per column and per row, in the order of PullDown.
-  std::array<double, 8> columnSum{};
-  for (int c = 1; c < 8; ++c) {
-    double sum = 0;
-    for (int i = c; i >= 1; --i) sum += ChainValue(ladder.column[At(i)]);
-    columnSum[At(c)] = sum;
-  }
-  for (int k = 0; k < 64; ++k) {
-    if (!keys.test(At(k)) || !Inside(w.extent, k)) continue;
-    const int r = KeyRow(k);
-    double sum = columnSum[At(KeyColumn(k))];
-    for (int i = r - 1; i >= 0; --i) sum += ChainValue(ladder.row[At(i)]);
-    w.keys.set(At(k));
-    w.pullDown[At(k)] = sum;
-    w.counts[At(k)] = model.keyCounts(sum);
+  // The chain sums are built once per column and per row, in the order of PullDown: the column
+  // chain from H(c) down to H(1), then the row chain from L(r - 1) down to L(0).
+  for (int c = 0; c < w.extent.columns; ++c) {
+    double columnSum = 0;
+    for (int i = c; i >= 1; --i) columnSum += ChainValue(ladder.column[At(i)]);
+    for (int r = 0; r < w.extent.rows; ++r) {
+      const int k = KeyPosition(r, c);
+      if (!keys.test(At(k))) continue;
+      double sum = columnSum;
+      for (int i = r - 1; i >= 0; --i) sum += ChainValue(ladder.row[At(i)]);
+      w.keys.set(At(k));
+      w.pullDown[At(k)] = sum;
+      w.counts[At(k)] = model.keyCounts(sum);
+      w.last = k;
+    }
   }
   return w;
 }
@@ -104,18 +104,22 @@ ClassicScore ClassicOverlapScore(const LadderWindows& w) {
 
 KeySet UnseparatedKeys(const LadderWindows& w, KeyWindow idle) {
   KeySet result;
-  // The present keys sorted by the low ends of their windows (insertion sort: at most 64).
+  // The present keys sorted by the low ends of their windows: an insertion sort in ladder
+  // order, in which the windows of a sound ladder already rise, so it costs one pass.
   std::array<int, 64> sorted{};
   int n = 0;
-  for (int k = 0; k < 64; ++k) {
-    if (!w.keys.test(At(k))) continue;
-    const std::int64_t low = w.counts[At(k)].low;
-    int i = n++;
-    while (i > 0 && w.counts[At(sorted[At(i - 1)])].low > low) {
-      sorted[At(i)] = sorted[At(i - 1)];
-      --i;
+  for (int c = 0; c < w.extent.columns; ++c) {
+    for (int r = 0; r < w.extent.rows; ++r) {
+      const int k = KeyPosition(r, c);
+      if (!w.keys.test(At(k))) continue;
+      const std::int64_t low = w.counts[At(k)].low;
+      int i = n++;
+      while (i > 0 && w.counts[At(sorted[At(i - 1)])].low > low) {
+        sorted[At(i)] = sorted[At(i - 1)];
+        --i;
+      }
+      sorted[At(i)] = k;
     }
-    sorted[At(i)] = k;
   }
   const bool idleExists = idle.low <= idle.high;
   for (int i = 0; i < n; ++i) {
@@ -144,8 +148,7 @@ OverlapAnalysis AnalyseOverlaps(const WindowModel& model, const Ladder& ladder, 
   result.score = classic.score;
   result.worstKey = classic.worstKey;
   result.overlapping = classic.marked | UnseparatedKeys(w, model.idleWindow());
-  const LadderOrder order = LadderOrderOf(w.keys, w.extent);
-  if (order.count > 0) result.lastPullDown = w.pullDown[At(order.order[At(order.count - 1)])];
+  if (w.last >= 0) result.lastPullDown = w.pullDown[At(w.last)];
   return result;
 }
 

@@ -39,6 +39,7 @@ struct LadderWindows {
   std::array<KeyCounts, 64> counts{};
   KeySet keys;  // the present keys inside the extent
   Extent extent;
+  int last = -1;  // the last present key in ladder order, -1 when there is none
 };
 LadderWindows WindowsOf(const WindowModel& model, const Ladder& ladder, const KeySet& keys,
                         Extent extent);

@@ -1,6 +1,7 @@
 #include "values/eseries.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -80,6 +81,63 @@ double OverPow10(double v, std::int64_t e) {
   return v / std::pow(10.0, static_cast<double>(e));
 }
 
+// The candidates c(1) .. c(n) of a series, generated once by a running product, each step
+// multiplying by the same factor, so that the rounding of the products is that of the series'
+// own generation; then corrected. `rising` tells whether they rise strictly (all but the 1-2-5
+// series), which lets the walk below start near the value instead of at the decade's start.
+struct Candidates {
+  std::array<double, 193> c{};  // c[0] = b, c[i] = c(i)
+  bool rising = true;
+};
+
+Candidates MakeCandidates(const SeriesInfo& info, std::int64_t n) {
+  Candidates table;
+  table.c[0] = info.base;
+  const double factor = std::pow(10.0, 1.0 / static_cast<double>(n));
+  double f = info.base;
+  for (std::int64_t i = 1; i <= n; ++i) {
+    f *= factor;
+    const auto at = static_cast<std::size_t>(i);
+    table.c[at] = Corrected(info, std::floor(f + 0.5));
+    table.rising = table.rising && table.c[at] > table.c[at - 1];
+  }
+  return table;
+}
+
+const Candidates& CandidatesOf(const SeriesInfo& info, std::int64_t n) {
+  static const std::array<Candidates, 7> tables = [] {
+    std::array<Candidates, 7> t{};
+    const std::int64_t sizes[] = {6, 12, 24, 48, 96, 125, 192};
+    for (std::size_t i = 0; i < 7; ++i) {
+      SeriesInfo si{};
+      Lookup(sizes[i], si);
+      t[i] = MakeCandidates(si, sizes[i]);
+    }
+    return t;
+  }();
+  switch (n) {
+    case 6:
+      return tables[0];
+    case 12:
+      return tables[1];
+    case 24:
+      return tables[2];
+    case 48:
+      return tables[3];
+    case 96:
+      return tables[4];
+    case 125:
+      return tables[5];
+    default:
+      (void)info;
+      return tables[6];
+  }
+}
+
+double Distance(std::int64_t mode, double c, double x) {
+  return mode == kEvalueNearestSqrt ? std::fabs(std::sqrt(c * x) - x) : std::fabs(c - x);
+}
+
 double Snap(double value, const SeriesInfo& info, std::int64_t n, std::int64_t mode) {
   // Decade of the value from natural logarithms. value is finite and positive here, so the
   // decade lies in [-324, 308]; the clamp only keeps the integer conversion defined.
@@ -88,41 +146,44 @@ double Snap(double value, const SeriesInfo& info, std::int64_t n, std::int64_t m
   const std::int64_t diff = L - info.a;
   // x lies in [b, 10b), or equals 10b when the logarithm quotient falls just below an integer.
   const double x = OverPow10(value, diff);
-  const double b = info.base;
+  const Candidates& table = CandidatesOf(info, n);
 
-  double best = b;
+  // The walk from b up the candidates. Along rising candidates below x every step of every
+  // mode goes on (the distances fall by at least 0.15 per step, far above rounding), so the walk
+  // may start two candidates below the first one not below x, in the state it would have there.
+  std::int64_t start = 1;
+  if (table.rising && x >= info.base && x <= 10 * info.base) {
+    const double* first = table.c.data() + 1;
+    const double* last = table.c.data() + 1 + n;
+    const std::int64_t k = (std::lower_bound(first, last, x) - first) + 1;
+    start = std::max<std::int64_t>(1, k - 2);
+  }
+  double best = table.c[static_cast<std::size_t>(start - 1)];
   double d = 0;  // any other mode has no distance: the loop stops at once and b is returned
   switch (mode) {
     case kEvalueNearestSqrt:
-      d = std::fabs(std::sqrt(b * x) - x);
-      break;
     case kEvalueNearest:
-      d = std::fabs(b - x);
+      d = Distance(mode, best, x);
       break;
     case kEvalueUp:
-      d = 10000;
+      d = 10000 - static_cast<double>(start - 1);
       break;
     case kEvalueDown:
-      d = 0;
+      d = -static_cast<double>(start - 1);
       break;
     default:
+      best = table.c[0];
+      start = 1;
       break;
   }
 
-  // Candidates by a running product, each step multiplying by the same factor, so that the
-  // rounding of the products is that of the series' own generation.
-  const double factor = std::pow(10.0, 1.0 / static_cast<double>(n));
-  double f = b;
-  for (std::int64_t i = 1; i <= n; ++i) {
-    f *= factor;
-    const double c = Corrected(info, std::floor(f + 0.5));
+  for (std::int64_t i = start; i <= n; ++i) {
+    const double c = table.c[static_cast<std::size_t>(i)];
     double e = d;
     switch (mode) {
       case kEvalueNearestSqrt:
-        e = std::fabs(std::sqrt(c * x) - x);
-        break;
       case kEvalueNearest:
-        e = std::fabs(c - x);
+        e = Distance(mode, c, x);
         break;
       case kEvalueUp:
         if (x <= best) return TimesPow10(best, diff);

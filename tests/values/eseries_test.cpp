@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,101 @@ TEST(ESeriesIecList, ListsHaveSeriesSizeEntries) {
   for (const SeriesCase& c : kSeries) {
     if (c.seriesSize == 125) continue;
     EXPECT_EQ(static_cast<std::int64_t>(c.values.size()), c.seriesSize) << c.name;
+  }
+}
+
+// The series' own walk, step by step from the decade's first value, as the rules state it:
+// Evalue must give bit for bit the same value for any argument, series and mode.
+double WalkedEvalue(double value, std::int64_t n, std::int64_t mode) {
+  double b = 0, a = 0;
+  std::vector<std::pair<double, double>> corrections;
+  switch (n) {
+    case 6:
+      b = 10, a = 1, corrections = {{32, 33}, {46, 47}};
+      break;
+    case 12:
+      b = 10, a = 1, corrections = {{26, 27}, {32, 33}, {38, 39}, {46, 47}, {83, 82}};
+      break;
+    case 24:
+      b = 10, a = 1;
+      corrections = {{26, 27}, {29, 30}, {32, 33}, {35, 36},
+                     {38, 39}, {42, 43}, {46, 47}, {83, 82}};
+      break;
+    case 48:
+    case 96:
+      b = 100, a = 2;
+      break;
+    case 192:
+      b = 100, a = 2, corrections = {{919, 920}};
+      break;
+    case 125:
+      b = 100, a = 2, corrections = {{102, 200}, {104, 500}, {106, 1000}};
+      break;
+    default:
+      return -1;
+  }
+  const std::int64_t diff =
+      static_cast<std::int64_t>(std::floor(std::log(value) / std::log(10.0))) -
+      static_cast<std::int64_t>(a);
+  const double x = value / std::pow(10.0, static_cast<double>(diff));
+  double best = b;
+  double d = mode == 0   ? std::fabs(std::sqrt(b * x) - x)
+             : mode == 1 ? std::fabs(b - x)
+             : mode == 2 ? 10000
+                         : 0;
+  const double factor = std::pow(10.0, 1.0 / static_cast<double>(n));
+  double f = b;
+  for (std::int64_t i = 1; i <= n; ++i) {
+    f *= factor;
+    double c = std::floor(f + 0.5);
+    for (const auto& [from, to] : corrections) {
+      if (c == from) {
+        c = to;
+        break;
+      }
+    }
+    double e = d;
+    if (mode == 0) e = std::fabs(std::sqrt(c * x) - x);
+    if (mode == 1) e = std::fabs(c - x);
+    if (mode == 2) {
+      if (x <= best) return std::pow(10.0, static_cast<double>(diff)) * best;
+      e = d - 1;
+      if (x <= c) {
+        e = 210000;
+        best = c;
+      }
+    }
+    if (mode == 3) {
+      e = d - 1;
+      if (x < c) return best * std::pow(10.0, static_cast<double>(diff));
+    }
+    if (!(d > e)) break;
+    d = e;
+    best = c;
+  }
+  return best * std::pow(10.0, static_cast<double>(diff));
+}
+
+TEST(Evalue, SameAsTheStepByStepWalkForEveryValue) {
+  std::mt19937_64 random(4300);
+  std::uniform_real_distribution<double> exponent(-3, 9);
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) values.push_back(std::pow(10.0, exponent(random)));
+  // Candidates themselves, their neighbours by one unit in the last place, decade ends.
+  for (double v : {10.0, 100.0, 1000.0, 999.9, 4300.0, 3950.0, 99.0, 12345.0, 920.0, 919.5}) {
+    for (double scale : {1.0, 10.0, 0.01}) {
+      values.push_back(v * scale);
+      values.push_back(std::nextafter(v * scale, 0.0));
+      values.push_back(std::nextafter(v * scale, 1e300));
+    }
+  }
+  for (const std::int64_t n : {6, 12, 24, 48, 96, 125, 192}) {
+    for (std::int64_t mode = 0; mode <= 3; ++mode) {
+      for (double v : values) {
+        ASSERT_EQ(Evalue(v, n, mode), WalkedEvalue(v, n, mode))
+            << v << " E" << n << " mode " << mode;
+      }
+    }
   }
 }
 

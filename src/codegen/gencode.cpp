@@ -213,23 +213,23 @@ std::optional<std::string> KbdCalcWI::GenCCode() {
   const std::int64_t f = e + 7;
   for (std::int64_t n = 0; n < count; ++n) {
     Put(lines, f + 3 * n,
-        "  " + ConstantKeyword + "  " + name(n) + "_LoLimit " + ConstantAssignmentOperator +
-            Dec(low(n)) + ConstantLineDelimiter);
+        "  " + ConstantKeyword + "  " + name(n) + "_LoLimit " + limitAssignment + Dec(low(n)) +
+            ConstantLineDelimiter);
     Put(lines, f + 3 * n + 1,
-        "  " + ConstantKeyword + "  " + name(n) + "_HiLimit " + ConstantAssignmentOperator +
-            Dec(high(n)) + ConstantLineDelimiter);
+        "  " + ConstantKeyword + "  " + name(n) + "_HiLimit " + limitAssignment + Dec(high(n)) +
+            ConstantLineDelimiter);
     Put(lines, f + 3 * n + 2,
-        "  " + ConstantKeycodeKeyword + "  " + name(n) + "_KeyCode " + ConstantAssignmentOperator +
-            Dec(n) + KeycodeConstantLineDelim);
+        "  " + ConstantKeycodeKeyword + "  " + name(n) + "_KeyCode " + keycodeAssignment + Dec(n) +
+            KeycodeConstantLineDelim);
   }
 
   // ---- Decoder preamble; the debounce state is static so that it lasts between calls ----
   const std::int64_t g = f + 3 * count;
   Put(lines, g,
-      "  " + ConstantKeyword + "  KeyThreshold " + ConstantAssignmentOperator + " 5" +
-          ConstantLineDelimiter + std::string(kThresholdComment));
+      "  " + ConstantKeyword + "  KeyThreshold " + limitAssignment + " 5" + ConstantLineDelimiter +
+          std::string(kThresholdComment));
   Put(lines, g + 1,
-      "  " + ConstantKeycodeKeyword + "  KeyNONE " + ConstantAssignmentOperator + " 127" +
+      "  " + ConstantKeycodeKeyword + "  KeyNONE " + keycodeAssignment + " 127" +
           KeycodeConstantLineDelim);
   Put(lines, g + 2, "static " + KeyCodeReturnType + std::string(kLastKeyCodeLine));
   Put(lines, g + 3, std::string(kStableKeyCountLine));

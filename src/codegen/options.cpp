@@ -21,12 +21,14 @@ CodeGeneratorWI::CodeGeneratorWI(KbdCalcWI& design)
   ui.enableEvents();
 }
 
-// Both groups write the one assignment operator, so the group chosen last decides it for both.
+// Both groups write the one ConstantAssignmentOperator, so the group chosen last decides it;
+// each group also keeps its own operator, which the generator uses for that group's lines.
 void CodeGeneratorWI::setLimitStyle(const char* keyword, const char* delimiter,
                                     const char* assignment) {
   design_.ConstantKeyword = keyword;
   design_.ConstantLineDelimiter = delimiter;
   design_.ConstantAssignmentOperator = assignment;
+  design_.limitAssignment = assignment;
 }
 
 void CodeGeneratorWI::setKeyCodeStyle(const char* keyword, const char* delimiter,
@@ -34,6 +36,7 @@ void CodeGeneratorWI::setKeyCodeStyle(const char* keyword, const char* delimiter
   design_.ConstantKeycodeKeyword = keyword;
   design_.KeycodeConstantLineDelim = delimiter;
   design_.ConstantAssignmentOperator = assignment;
+  design_.keycodeAssignment = assignment;
 }
 
 void CodeGeneratorWI::DefineRB_Action() {

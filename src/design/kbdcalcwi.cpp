@@ -136,6 +136,8 @@ void KbdCalcWI::Event_Open() {
   ConstantKeyword = "  #define";
   ConstantLineDelimiter.clear();
   ConstantAssignmentOperator = " ";
+  limitAssignment = " ";
+  keycodeAssignment = " ";
 }
 
 void KbdCalcWI::HiSideREF_Open(Control& field) {

@@ -78,6 +78,12 @@ class KbdCalcWI {
   std::string KeyCodeReturnType = "char";
   std::string DataTypeFromAD = "int";
   std::string ConstantAssignmentOperator = "\"unassigned\"";
+  // The assignment operator of each constant group as its own style chose it: the generator
+  // writes limitAssignment in the limit constants and KeyThreshold, keycodeAssignment in the
+  // key code constants and KeyNONE. ConstantAssignmentOperator above keeps the operator of the
+  // style chosen last, in either group.
+  std::string limitAssignment = " ";
+  std::string keycodeAssignment = " ";
 
   // ---- Controls most used by the logic, resolved once ----
   Control& KeyCA(int k) { return *keyCA_[static_cast<std::size_t>(k)]; }

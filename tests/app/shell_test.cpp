@@ -269,6 +269,9 @@ class ShellTest : public QObject {
     QVERIFY(Find<QRadioButton>(options, QStringLiteral("ConstantInt"))->isChecked());
     QTest::mouseClick(Find<QRadioButton>(options, QStringLiteral("DefineRB1")), Qt::LeftButton);
     QCOMPARE(design.ConstantAssignmentOperator, " ");
+    // The generator takes each group's own operator.
+    QCOMPARE(design.limitAssignment, " = ");
+    QCOMPARE(design.keycodeAssignment, " ");
 
     PickRow(Find<QComboBox>(options, QStringLiteral("KeyCodeReturnTypeCB")), 6);
     QCOMPARE(design.KeyCodeReturnType, "uint24");

@@ -123,7 +123,7 @@ const Design kDesigns[] = {
     {"EightBitStartGrid", &EightBitStartGrid},
 };
 
-// ---- Code styles that give valid C: both groups "#define", or both declarations ----
+// ---- Code styles that give valid C; the two groups may mix "#define" and declarations ----
 
 struct Style {
   const char* name;
@@ -143,6 +143,13 @@ const Style kStyles[] = {
      false},
     {"Uint16Uint8", {"ConstantUint8RB2", "ConstantUint8RB1"}, "uint16", "uint8", false},
     {"Uint8StaticConstChar", {"ConstantUint8RB", "ConstantInt1"}, "uint16", "int", true},
+    // Mixed groups, each with its own assignment operator whichever was chosen last.
+    {"DefineStaticConstChar", {"ConstantInt1"}, "int", "char", false},
+    {"ConstUnsignedIntDefine",
+     {"ConstantInt", "ConstantInt1", "DefineRB1"},
+     "unsigned int",
+     "char",
+     false},
 };
 
 struct DecoderCase {

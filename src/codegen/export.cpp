@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "codegen/stylecheck.h"
 #include "design/kbdcalcwi.h"
 
 namespace tavlin {
@@ -95,6 +96,9 @@ void KbdCalcWI::GenCodePB_Action() {
     exportUi->showMessage(kOutOfOrderMessage);
     return;
   }
+  // A style that is not valid C on every compiler: say so and name the fix, then save anyway.
+  for (const StyleProblem& problem : CodeStyleProblems(*this))
+    exportUi->showMessage(problem.message);
   const std::optional<std::string> path = exportUi->askSavePath(kSavePrompt);
   if (!path) return;
   if (!WriteFileAtomically(*path, *code)) exportUi->showMessage(kCannotCreateMessage);

@@ -401,5 +401,31 @@ TEST(Run, MessagesAndNotesGoToStandardError) {
             "message: The text file could not be created.\n");
 }
 
+// A code style that is not valid C everywhere: Generate Code warns with the fix, one message box
+// a problem, and still saves the file.
+TEST(Run, GenerateCodeWarnsOfTheCodeStyleAndSaves) {
+  TempDir dir;
+  const std::string file = dir.file("keys.c");
+  const ProcessResult r = Kbd({"run", "-"},
+                              "type ADResEF \"10\"\ntype ADMaxImpEF \"10k\"\n"
+                              "press PushButton1\nchoose ConstantUint8RB\n"
+                              "type ADTypeCB \"unsigned char\"\n"
+                              "press GenCodePB \"" +
+                                  file + "\"\ncode\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "message: The A/D limit constants are declared \"uint8\", which is only sure to "
+            "hold values up to 255, but the largest limit is 540. Fix: choose \"Use static const "
+            "uint16... for constants\" or \"Use #define... for constants\" under Constant "
+            "options for AD values.\n"
+            "message: \"uint8\" is no standard C type. Fix: declare it before DecodeKeys, for "
+            "example \"typedef unsigned char uint8;\".\n"
+            "message: The data type from A/D is \"unsigned char\", which is only sure to hold "
+            "values up to 255, but a 10 bit converter reads up to 1023. Fix: choose unsigned int "
+            "as the data type from A/D.\n");
+  EXPECT_EQ(ReadFile(file), r.out);
+  EXPECT_TRUE(Contains(r.out, "    static const uint8  KeyPad_5_HiLimit  = 540;\n"));
+}
+
 }  // namespace
 }  // namespace tavlin::cli_test

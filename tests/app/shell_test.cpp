@@ -181,6 +181,9 @@ class ShellTest : public QObject {
     LayoutWindow* about = app_->AboutTavlinInstance();
     QCOMPARE(Text(about, QStringLiteral("TextField1")), kAddress);
     QCOMPARE(about->windowTitle(), QStringLiteral("About Tavlin Keyboard"));
+    // The same version text as tavlin-kbd --version.
+    QCOMPARE(Text(about, QStringLiteral("VersionST")),
+             QString::fromUtf8(kVersionText.data(), static_cast<qsizetype>(kVersionText.size())));
   }
 
   void aboutAfterClosingOpensAFreshWindow() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "design/appinfo.h"
 #include "process.h"
 #include "support/case_name.h"
 
@@ -80,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, ExitStatus,
     ::testing::Values(
         StatusCase{"Help", {"--help"}, 0, "find", ""},
+        StatusCase{"HelpNamesVersion", {"--help"}, 0, "--version", ""},
         StatusCase{"RunHelp", {"run", "--help"}, 0, "press GenCodePB PATH", ""},
         StatusCase{"FindHelp", {"find", "--help"}, 0, "--toggle-key", ""},
         StatusCase{"CheckHelp", {"check", "--help"}, 0, "--hi", ""},
@@ -128,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "There is no key without overlapping A/D ranges, so there is no decoder to "
                    "generate.\n"}),
     CaseName());
+
+// The same text as the About window shows.
+TEST(Version, PrintsTheVersionAndEnds) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "find"}}) {
+    const ProcessResult r = Kbd(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kVersionText) + "\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
 
 TEST(Find, InvalidInputsPrintNothingElse) {
   const ProcessResult r = Kbd({"find", "--bits", "10"});

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,31 @@ TEST(Version, PrintsTheVersionAndEnds) {
     EXPECT_EQ(r.err, "");
   }
 }
+
+#ifdef TAVLIN_MANPAGE
+// The manual page holds every command's help as the program prints it now, and its version.
+TEST(ManualPage, HoldsTheHelpOfEveryCommand) {
+  const ProcessResult page = RunProcess("/bin/zcat", {TAVLIN_MANPAGE});
+  ASSERT_EQ(page.status, 0) << page.err;
+  EXPECT_TRUE(Contains(page.out, ".TH TAVLIN-KBD \"1\"")) << page.out;
+  EXPECT_TRUE(Contains(page.out, "\"tavlin-kbd " + std::string(kShortVersion) + "\""));
+  EXPECT_TRUE(Contains(page.out, "\\-\\-version"));
+  for (const char* command : {"run", "find", "check", "inspect", "generate"}) {
+    EXPECT_TRUE(Contains(page.out, std::string("\n.SS ") + command + "\n")) << command;
+    const ProcessResult help = Kbd({command, "--help"});
+    ASSERT_EQ(help.status, 0);
+    std::istringstream lines(help.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      // As the page writes help text: backslashes escaped, a leading dot or quote protected.
+      std::string roff;
+      if (!line.empty() && (line[0] == '.' || line[0] == '\'')) roff = "\\&";
+      for (char ch : line) roff += ch == '\\' ? std::string("\\e") : std::string(1, ch);
+      EXPECT_TRUE(Contains(page.out, "\n" + roff + "\n")) << command << ": " << line;
+    }
+  }
+}
+#endif
 
 TEST(Find, InvalidInputsPrintNothingElse) {
   const ProcessResult r = Kbd({"find", "--bits", "10"});

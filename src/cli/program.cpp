@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/script.h"
+#include "design/appinfo.h"
 
 namespace tavlin::cli {
 
@@ -181,6 +182,8 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* help, CommandR
 int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
          std::ostream& err) {
   CLI::App app(kProgramHelp, "tavlin-kbd");
+  app.set_version_flag("--version", std::string(kVersionText),
+                       "print the version, as Help > About shows it, and exit");
   app.require_subcommand(1);
   app.footer(std::string(kExamples) + "\n\n" + kExitHelp);
 

@@ -17,5 +17,8 @@ inline constexpr std::string_view kMakerAddress = "https://tavlin.example";
 inline constexpr std::string_view kShortVersion = "1.6.1b";
 inline constexpr std::string_view kLongVersion =
     "Tavlin Keyboard Calculator 1.6.0b by https://tavlin.example";
+// The version as `tavlin-kbd --version` prints it and the About window shows it.
+inline constexpr std::string_view kVersionText = "Tavlin Keyboard Calculator 1.6.1b";
+static_assert(kVersionText.ends_with(kShortVersion));
 
 }  // namespace tavlin

@@ -1,5 +1,8 @@
 // Generate Code: generate the decoder, ask for a file, replace it atomically.
+#include <algorithm>
+
 #include "codegen/export.h"
+#include "codegen/stylecheck.h"
 #include "design/kbdcalcwi.h"
 
 namespace tavlin {
@@ -15,6 +18,17 @@ bool KbdCalcWI::DecodedKeysAreApart() const {
   return KeysAreApart(keys, ReadWindowModel().idleWindow());
 }
 
+std::vector<StyleProblem> KbdCalcWI::CodeStyleProblems() const {
+  const std::size_t count = KeysShowing(Picture::KeySwitch).count();
+  std::int64_t largest = 0;
+  for (std::size_t n = 0; n < count && n < KeysInAssendingADValue.size(); ++n) {
+    largest = std::max({largest, KeysInAssendingADValue[n][0], KeysInAssendingADValue[n][1]});
+  }
+  return CheckCodeStyle(
+      {ConstantKeyword, ConstantKeycodeKeyword, DataTypeFromAD, KeyCodeReturnType}, largest,
+      ReadConditions().N);
+}
+
 void KbdCalcWI::GenCodePB_Action() {
   // Generate first: the generator's traces in the window stay even when the user cancels.
   const std::optional<std::string> code = GenCCode();
@@ -27,6 +41,8 @@ void KbdCalcWI::GenCodePB_Action() {
     exportUi->showMessage(kOverlapMessage);
     return;
   }
+  // A style that is not valid C on every compiler: say so and name the fix, then save anyway.
+  for (const StyleProblem& problem : CodeStyleProblems()) exportUi->showMessage(problem.message);
   const std::optional<std::string> path = exportUi->askSavePath(kSavePrompt);
   if (!path) return;
   if (!WriteFileAtomically(*path, *code)) exportUi->showMessage(kCannotCreateMessage);

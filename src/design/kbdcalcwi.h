@@ -13,6 +13,7 @@
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
 #include "codegen/decoder.h"
+#include "codegen/stylecheck.h"
 #include "design/control.h"
 #include "design/layout.h"
 #include "values/engnotation.h"
@@ -146,6 +147,9 @@ class KbdCalcWI {
   // Whether the keys of the last generated text are apart from each other and from the idle
   // window as the fields now give it: only then does the decoder read every key right.
   bool DecodedKeysAreApart() const;
+  // What is not valid C on every compiler in the code style, for the keys of the last
+  // generated text (a uint8 limit too small, a type name that needs a typedef), with the fix.
+  std::vector<StyleProblem> CodeStyleProblems() const;
 
  private:
   void attachHandlers();

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "design/appinfo.h"
+
 namespace tavlin {
 
 namespace {
@@ -347,6 +349,7 @@ WindowLayout AboutTavlinLayout() {
     link.border = true;
     link.tabStop = false;
   }
+  add(Label("VersionST", 20, 112, 341, 20, std::string(kVersionText)));
   {
     Control& terms = add(Label("StaticText2", 45, 144, 290, 70,
                                "Free to use for any purpose.\n"

@@ -181,6 +181,9 @@ class ShellTest : public QObject {
     LayoutWindow* about = app_->AboutTavlinInstance();
     QCOMPARE(Text(about, QStringLiteral("TextField1")), kAddress);
     QCOMPARE(about->windowTitle(), QStringLiteral("About Tavlin Keyboard"));
+    // The same version text as tavlin-kbd --version.
+    QCOMPARE(Text(about, QStringLiteral("VersionST")),
+             QString::fromUtf8(kVersionText.data(), static_cast<qsizetype>(kVersionText.size())));
   }
 
   void aboutAfterClosingOpensAFreshWindow() {
@@ -269,6 +272,9 @@ class ShellTest : public QObject {
     QVERIFY(Find<QRadioButton>(options, QStringLiteral("ConstantInt"))->isChecked());
     QTest::mouseClick(Find<QRadioButton>(options, QStringLiteral("DefineRB1")), Qt::LeftButton);
     QCOMPARE(design.ConstantAssignmentOperator, " ");
+    // The generator takes each group's own operator.
+    QCOMPARE(design.limitAssignment, " = ");
+    QCOMPARE(design.keycodeAssignment, " ");
 
     PickRow(Find<QComboBox>(options, QStringLiteral("KeyCodeReturnTypeCB")), 6);
     QCOMPARE(design.KeyCodeReturnType, "uint24");

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "design/appinfo.h"
 #include "process.h"
 #include "support/case_name.h"
 
@@ -80,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, ExitStatus,
     ::testing::Values(
         StatusCase{"Help", {"--help"}, 0, "find", ""},
+        StatusCase{"HelpNamesVersion", {"--help"}, 0, "--version", ""},
         StatusCase{"RunHelp", {"run", "--help"}, 0, "press GenCodePB PATH", ""},
         StatusCase{"FindHelp", {"find", "--help"}, 0, "--toggle-key", ""},
         StatusCase{"CheckHelp", {"check", "--help"}, 0, "--hi", ""},
@@ -128,6 +131,42 @@ INSTANTIATE_TEST_SUITE_P(
                    "There is no key without overlapping A/D ranges, so there is no decoder to "
                    "generate.\n"}),
     CaseName());
+
+// The same text as the About window shows.
+TEST(Version, PrintsTheVersionAndEnds) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "find"}}) {
+    const ProcessResult r = Kbd(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kVersionText) + "\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+#ifdef TAVLIN_MANPAGE
+// The manual page holds every command's help as the program prints it now, and its version.
+TEST(ManualPage, HoldsTheHelpOfEveryCommand) {
+  const ProcessResult page = RunProcess("/bin/zcat", {TAVLIN_MANPAGE});
+  ASSERT_EQ(page.status, 0) << page.err;
+  EXPECT_TRUE(Contains(page.out, ".TH TAVLIN-KBD \"1\"")) << page.out;
+  EXPECT_TRUE(Contains(page.out, "\"tavlin-kbd " + std::string(kShortVersion) + "\""));
+  EXPECT_TRUE(Contains(page.out, "\\-\\-version"));
+  for (const char* command : {"run", "find", "check", "inspect", "generate"}) {
+    EXPECT_TRUE(Contains(page.out, std::string("\n.SS ") + command + "\n")) << command;
+    const ProcessResult help = Kbd({command, "--help"});
+    ASSERT_EQ(help.status, 0);
+    std::istringstream lines(help.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      // As the page writes help text: backslashes escaped, a leading dot or quote protected.
+      std::string roff;
+      if (!line.empty() && (line[0] == '.' || line[0] == '\'')) roff = "\\&";
+      for (char ch : line) roff += ch == '\\' ? std::string("\\e") : std::string(1, ch);
+      EXPECT_TRUE(Contains(page.out, "\n" + roff + "\n")) << command << ": " << line;
+    }
+  }
+}
+#endif
 
 TEST(Find, InvalidInputsPrintNothingElse) {
   const ProcessResult r = Kbd({"find", "--bits", "10"});
@@ -411,6 +450,32 @@ TEST(Run, MessagesAndNotesGoToStandardError) {
   EXPECT_EQ(r.err,
             "note: line 1: GenCodePB is disabled; nothing happens\n"
             "message: The text file could not be created.\n");
+}
+
+// A code style that is not valid C everywhere: Generate Code warns with the fix, one message box
+// a problem, and still saves the file.
+TEST(Run, GenerateCodeWarnsOfTheCodeStyleAndSaves) {
+  TempDir dir;
+  const std::string file = dir.file("keys.c");
+  const ProcessResult r = Kbd({"run", "-"},
+                              "type ADResEF \"10\"\ntype ADMaxImpEF \"10k\"\n"
+                              "press PushButton1\nchoose ConstantUint8RB\n"
+                              "type ADTypeCB \"unsigned char\"\n"
+                              "press GenCodePB \"" +
+                                  file + "\"\ncode\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "message: The A/D limit constants are declared \"uint8\", which is only sure to "
+            "hold values up to 255, but the largest limit is 540. Fix: choose \"Use static const "
+            "uint16... for constants\" or \"Use #define... for constants\" under Constant "
+            "options for AD values.\n"
+            "message: \"uint8\" is no standard C type. Fix: declare it before DecodeKeys, for "
+            "example \"typedef unsigned char uint8;\".\n"
+            "message: The data type from A/D is \"unsigned char\", which is only sure to hold "
+            "values up to 255, but a 10 bit converter reads up to 1023. Fix: choose unsigned int "
+            "as the data type from A/D.\n");
+  EXPECT_EQ(ReadFile(file), r.out);
+  EXPECT_TRUE(Contains(r.out, "    static const uint8  KeyPad_5_HiLimit  = 540;\n"));
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
-// The generated decoder compiled with the system C compiler and run on every count: each
-// count inside a key's window (the window a check reports) must decode to that key once the
-// debounce has passed, every other count to KeyNONE (127).
+// The generated decoder compiled with the C compilers that firmware is built with and run on
+// every count: gcc and clang on this machine, avr-gcc for an ATmega328P under simavr, sdcc for
+// an 8051 under the ucsim simulator. Each count inside a key's window (the window a check
+// reports) must decode to that key once the debounce has passed, every other count to KeyNONE
+// (127); each compiler runs at its strictest warning level with warnings as errors. A code
+// style that the style check accepts must pass everywhere; one that it rejects must fail to
+// compile or decode some count wrongly on at least one of the two small targets, which shows
+// why Generate Code warns of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,13 +13,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/keywindow.h"
-#include "codegen_helpers.h"
 #include "design/codegeneratorwi.h"
+#include "codegen/stylecheck.h"
+#include "codegen_helpers.h"
 #include "design/kbdcalcwi.h"
 #include "values/plainnumber.h"
 
@@ -135,45 +146,108 @@ void EightBitStartGrid(KbdCalcWI& w) {
 struct Design {
   const char* name;
   void (*build)(KbdCalcWI&);
+  std::int64_t bits;  // the converter's resolution, which bounds every limit
 };
 
 const Design kDesigns[] = {
-    {"WorkedExample", &WorkedExample},
-    {"EnhancedEightByEight12Bits", &EnhancedEightByEight12},
-    {"TypedFullGrid", &TypedFullGrid},
-    {"KeypadWithKeysRemoved", &KeypadWithKeysRemoved},
-    {"OneKeyAboveZero", &OneKeyAboveZero},
-    {"OneKeyAtZero", &OneKeyAtZero},
-    {"EightBitStartGrid", &EightBitStartGrid},
-    {"OutOfOrderLadder", &OutOfOrderLadder},
-    {"HandAddedKeyAtFullScale", &HandAddedKeyAtFullScale},
+    {"WorkedExample", &WorkedExample, 10},
+    {"EnhancedEightByEight12Bits", &EnhancedEightByEight12, 12},
+    {"TypedFullGrid", &TypedFullGrid, 16},
+    {"KeypadWithKeysRemoved", &KeypadWithKeysRemoved, 10},
+    {"OneKeyAboveZero", &OneKeyAboveZero, 10},
+    {"OneKeyAtZero", &OneKeyAtZero, 10},
+    {"OutOfOrderLadder", &OutOfOrderLadder, 10},
+    {"HandAddedKeyAtFullScale", &HandAddedKeyAtFullScale, 10},
+    {"EightBitStartGrid", &EightBitStartGrid, 8},
 };
 
-// ---- Code styles: each constant group takes its own style's assignment operator ----
+// ---- Code styles: every pair of constant styles, and every row of both type combo boxes ----
 
 struct Style {
   const char* name;
   std::vector<const char*> radios;  // turned on in this order
   const char* adType;
   const char* returnType;
-  bool eightBitLimits;  // the limits are uint8: only for designs whose limits fit
 };
 
 const Style kStyles[] = {
-    {"Define", {}, "int", "char", false},
-    {"DefineUint24", {}, "unsigned int", "uint24", false},
+    {"Define", {}, "int", "char"},
+    {"DefineUint24", {}, "unsigned int", "uint24"},
     {"ConstUnsignedIntStaticConstChar",
      {"ConstantInt", "ConstantInt1"},
      "unsigned int",
-     "unsigned char",
-     false},
-    {"Uint16Uint8", {"ConstantUint8RB2", "ConstantUint8RB1"}, "uint16", "uint8", false},
-    {"Uint8StaticConstChar", {"ConstantUint8RB", "ConstantInt1"}, "uint16", "int", true},
-    {"DefineStaticConstChar", {"ConstantInt1"}, "int", "char", false},
-    {"Uint8Define", {"ConstantUint8RB", "DefineRB1"}, "uint16", "char", true},
+     "unsigned char"},
+    {"Uint16Uint8", {"ConstantUint8RB2", "ConstantUint8RB1"}, "uint16", "uint8"},
+    {"Uint8StaticConstChar", {"ConstantUint8RB", "ConstantInt1"}, "uint16", "int"},
+    // Mixed groups, each with its own assignment operator whichever was chosen last.
+    {"DefineStaticConstChar", {"ConstantInt1"}, "int", "char"},
+    {"ConstUnsignedIntDefine",
+     {"ConstantInt", "ConstantInt1", "DefineRB1"},
+     "unsigned int",
+     "char"},
+    {"DefineUint8", {"ConstantUint8RB1"}, "uint24", "unsigned int"},
+    {"ConstUnsignedIntUint8", {"ConstantInt", "ConstantUint8RB1"}, "uint16", "uint8"},
+    {"Uint8Define", {"ConstantUint8RB"}, "unsigned char", "char"},
+    {"Uint8Uint8", {"ConstantUint8RB", "ConstantUint8RB1"}, "uint8", "unsigned char"},
+    {"Uint16Define", {"ConstantUint8RB2"}, "unsigned int", "int"},
+    {"Uint16StaticConstChar", {"ConstantUint8RB2", "ConstantInt1"}, "uint24", "uint16"},
+    // A char A/D value holds only 0 to 127 on every compiler.
+    {"DefineCharValue", {}, "char", "char"},
 };
 
+// Turns the style's radio buttons on and types its types, as a user does in the options window.
+void ApplyStyle(KbdCalcWI& w, const Style& style) {
+  CodeGeneratorWI options(w);
+  for (const char* radio : style.radios) options.ui.setValue(options.ui.at(radio), true);
+  // The combo boxes open on "char", so each is emptied first for "char" to count as a change.
+  for (const auto& [combo, type] :
+       {std::pair{"ADTypeCB", style.adType}, std::pair{"KeyCodeReturnTypeCB", style.returnType}}) {
+    options.ui.setText(options.ui.at(combo), "");
+    options.ui.setText(options.ui.at(combo), type);
+  }
+  ASSERT_EQ(w.DataTypeFromAD, style.adType);
+  ASSERT_EQ(w.KeyCodeReturnType, style.returnType);
+}
+
+// Whether the style check accepts the style for limits and readings up to `bits` bits. The
+// harness declares uint8, uint16 and uint24, so the typedefs the check asks for are there.
+bool Accepted(const KbdCalcWI& w, std::int64_t largestLimit, std::int64_t bits) {
+  for (const StyleProblem& p : CheckCodeStyle(
+           {w.ConstantKeyword, w.ConstantKeycodeKeyword, w.DataTypeFromAD, w.KeyCodeReturnType},
+           largestLimit, bits)) {
+    if (p.kind != StyleProblemKind::NeedsTypedef) return false;
+  }
+  return true;
+}
+
+// ---- Compilers ----
+
+enum class Target { Host, Avr, Mcs51 };
+
+struct Toolchain {
+  const char* name;
+  Target target;
+  std::vector<const char*> programs;  // what must be installed
+  const char* packages;               // the Debian packages that scripts/install-deps installs
+};
+
+const Toolchain kToolchains[] = {
+    {"Gcc", Target::Host, {"gcc"}, "gcc"},
+    {"Clang", Target::Host, {"clang"}, "clang"},
+    {"AvrGcc", Target::Avr, {"avr-gcc", "simavr"}, "gcc-avr, avr-libc, simavr"},
+    {"Sdcc", Target::Mcs51, {"sdcc", "s51"}, "sdcc, sdcc-ucsim"},
+};
+
+// The simulated 8051 runs about as fast as a real one: designs above 12 bits are compiled only.
+constexpr std::int64_t kMaxSimulatedBits8051 = 12;
+
+bool Runs(const Toolchain& t, const Design& d) {
+  return t.target != Target::Mcs51 || d.bits <= kMaxSimulatedBits8051;
+}
+
+// A style the check accepts on one compiler; or one it rejects, tried on both small targets.
 struct DecoderCase {
+  std::optional<Toolchain> toolchain;  // nothing: a rejected style
   Design design;
   Style style;
   std::string name;
@@ -183,38 +257,189 @@ void PrintTo(const DecoderCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// The largest A/D limit of a design as the generator writes it.
+std::int64_t LargestLimit(const Design& d) {
+  KbdCalcWI w;
+  d.build(w);
+  if (!w.GenCCode()) return 0;
+  std::int64_t largest = 0;
+  for (const auto& row : w.KeysInAssendingADValue) largest = std::max(largest, row[0]);
+  return largest;
+}
+
 std::vector<DecoderCase> Cases() {
+  std::vector<std::int64_t> largest;
+  for (const Design& d : kDesigns) largest.push_back(LargestLimit(d));
   std::vector<DecoderCase> cases;
-  for (const Design& d : kDesigns) {
-    for (const Style& s : kStyles) {
-      if (s.eightBitLimits && std::string(d.name) != "EightBitStartGrid") continue;
-      cases.push_back({d, s, std::string(d.name) + "_" + s.name});
+  for (const Style& s : kStyles) {
+    KbdCalcWI w;
+    ApplyStyle(w, s);
+    for (std::size_t i = 0; i < std::size(kDesigns); ++i) {
+      const Design& d = kDesigns[i];
+      if (!Accepted(w, largest[i], d.bits)) {
+        cases.push_back({std::nullopt, d, s, std::string("Rejected_") + d.name + "_" + s.name});
+        continue;
+      }
+      for (const Toolchain& t : kToolchains) {
+        cases.push_back({t, d, s, std::string(t.name) + "_" + d.name + "_" + s.name});
+      }
     }
   }
   return cases;
 }
 
-// ---- Running the decoder ----
+// ---- The harness around DecodeKeys ----
 
-// Calls DecodeKeys seven times with every count, enough for the debounce of a new key (one
-// call to take the key, five to count up to KeyThreshold, one to report it), and prints the
-// last result of each count.
-constexpr const char* kHarness = R"(#include <stdio.h>
-typedef unsigned char uint8;
-typedef unsigned short uint16;
-typedef unsigned long uint24;
-#include "decoder.c"
-int main(void) {
-  long count;
-  for (count = 0; count < COUNTS; ++count) {
-    long result = 0;
-    int call;
-    for (call = 0; call < 7; ++call) result = (long)DecodeKeys(count);
-    printf("%ld %ld\n", count, result);
+// Calls DecodeKeys seven times with every count, enough for the debounce of a new key (one call
+// to take the key, five to count up to KeyThreshold, one to report it), and reports the last
+// result where it changes: "R<count>:<result>;" a change, "E;" the end. Only the output and the
+// end differ between the targets.
+std::string Harness(const Toolchain& t, const KbdCalcWI& w, std::int64_t counts) {
+  std::string h;
+  switch (t.target) {
+    case Target::Host:
+      h += "#include <stdio.h>\n";
+      break;
+    case Target::Avr:
+      h += "#include <avr/interrupt.h>\n#include <avr/io.h>\n#include <avr/sleep.h>\n";
+      break;
+    case Target::Mcs51:
+      h += "#include <8051.h>\n";
+      break;
   }
-  return 0;
+  h += "typedef unsigned char uint8;\ntypedef unsigned short uint16;\ntypedef unsigned long "
+       "uint24;\n";
+  h += w.KeyCodeReturnType + " DecodeKeys(" + w.DataTypeFromAD + " ADValue);\n";
+  h += "#include \"decoder.c\"\n";
+  switch (t.target) {
+    case Target::Host:
+      h += "static void Emit(char c) { putchar(c); }\n";
+      break;
+    case Target::Avr:
+      h += "static void Emit(char c) {\n  while (!(UCSR0A & (1 << UDRE0))) {}\n"
+           "  UDR0 = (unsigned char)c;\n}\n";
+      break;
+    case Target::Mcs51:
+      // Writing 's' to the simulator's interface byte stops the simulation.
+      h += "__xdata __at(0xffff) volatile unsigned char simulatorInterface;\n"
+           "static void Emit(char c) {\n  SBUF = (unsigned char)c;\n  while (!TI) {}\n"
+           "  TI = 0;\n}\n";
+      break;
+  }
+  h += "static void EmitNumber(unsigned long value) {\n"
+       "  char digits[12];\n"
+       "  unsigned char n = 0;\n"
+       "  do {\n"
+       "    digits[n++] = (char)('0' + (char)(value % 10));\n"
+       "    value /= 10;\n"
+       "  } while (value != 0);\n"
+       "  while (n > 0) Emit(digits[--n]);\n"
+       "}\n"
+       "int main(void) {\n"
+       "  unsigned long count;\n"
+       "  long last = -1;\n";
+  if (t.target == Target::Avr) h += "  UCSR0B = (1 << TXEN0);\n";
+  if (t.target == Target::Mcs51) h += "  SCON = 0x50;\n  TMOD = 0x20;\n  TH1 = 0xFF;\n  TR1 = 1;\n";
+  h += "  for (count = 0; count < " + std::to_string(counts) +
+       "UL; ++count) {\n"
+       "    long result = 0;\n"
+       "    unsigned char call;\n"
+       "    for (call = 0; call < 7; ++call) {\n"
+       "      " +
+       w.KeyCodeReturnType + " code = DecodeKeys((" + w.DataTypeFromAD +
+       ")count);\n"
+       "      result = (long)code;\n"
+       "    }\n"
+       "    if (result != last) {\n"
+       "      Emit('R');\n"
+       "      EmitNumber(count);\n"
+       "      Emit(':');\n"
+       "      EmitNumber((unsigned long)result);\n"
+       "      Emit(';');\n"
+       "      Emit('\\n');\n"
+       "      last = result;\n"
+       "    }\n"
+       "  }\n"
+       "  Emit('E');\n  Emit(';');\n  Emit('\\n');\n";
+  switch (t.target) {
+    case Target::Host:
+      h += "  return 0;\n";
+      break;
+    case Target::Avr:
+      // simavr ends the run when the processor sleeps with interrupts off.
+      h += "  cli();\n  sleep_cpu();\n  return 0;\n";
+      break;
+    case Target::Mcs51:
+      h += "  simulatorInterface = 's';\n  for (;;) {}\n";
+      break;
+  }
+  h += "}\n";
+  return h;
 }
-)";
+
+// Warnings that the generated text gives whatever types the style names, faults of the
+// generator rather than of the style, each allowed only where it arises:
+// - the tree never reads the lowest key's low limit when it is 0, so that limit constant is an
+//   unused local variable (declared styles) or an unused macro (clang's -Wunused-macros);
+// - KeyThreshold takes the limits' type: declared unsigned int (uint16 where int is 16 bits
+//   wide, as on the AVR) it is compared with the char StableKeyCount, mixing signedness;
+// - a single key whose low limit is 0 is still validated against that limit, a comparison of an
+//   unsigned A/D value with 0 that is always true (sdcc's warning 94).
+std::string AllowedWarnings(const Toolchain& t, const KbdCalcWI& w, std::int64_t keys) {
+  const std::string name = t.name;
+  const bool declared = w.ConstantKeyword != "  #define";
+  const bool unsignedThreshold =
+      w.ConstantKeyword == "  const unsigned int" ||
+      (t.target == Target::Avr && w.ConstantKeyword == "  static const uint16");
+  const bool soleKeyAtZero = keys == 1 && w.KeysInAssendingADValue[0][1] == 0;
+  std::string flags;
+  if (name == "Clang" && !declared) flags += " -Wno-unused-macros";
+  if (t.target != Target::Mcs51 && declared) flags += " -Wno-unused-variable";
+  if (name == "Gcc" && declared) flags += " -Wno-unused-const-variable";
+  if (t.target != Target::Mcs51 && unsignedThreshold) flags += " -Wno-sign-compare";
+  if (soleKeyAtZero)
+    flags += t.target == Target::Mcs51 ? " --disable-warning 94" : " -Wno-type-limits";
+  return flags;
+}
+
+// The strictest warning level of each compiler, warnings as errors.
+std::string CompileCommand(const Toolchain& t, const KbdCalcWI& w, std::int64_t keys,
+                           const std::string& d) {
+  const std::string allowed = AllowedWarnings(t, w, keys);
+  const std::string log = " > '" + d + "/compile.log' 2>&1";
+  if (std::string(t.name) == "Gcc") {
+    return "gcc -std=c99 -Wall -Wextra -Wpedantic -Werror" + allowed + " -o '" + d + "/harness' '" +
+           d + "/harness.c'" + log;
+  }
+  if (std::string(t.name) == "Clang") {
+    return "clang -std=c99 -Weverything -Werror" + allowed + " -o '" + d + "/harness' '" + d +
+           "/harness.c'" + log;
+  }
+  if (t.target == Target::Avr) {
+    return "avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Wextra -Wpedantic -Werror" + allowed +
+           " -o '" + d + "/harness.elf' '" + d + "/harness.c'" + log;
+  }
+  // sdcc is pedantic unless told otherwise; it has no finer warning switches.
+  return "cd '" + d + "' && sdcc -mmcs51 --std-c99 --Werror" + allowed + " harness.c" + log;
+}
+
+std::string RunCommand(const Toolchain& t, const std::string& d) {
+  switch (t.target) {
+    case Target::Host:
+      return "'" + d + "/harness' > '" + d + "/run.log' 2>&1";
+    case Target::Avr:
+      return "timeout 300 simavr -m atmega328p -f 16000000 '" + d + "/harness.elf' > '" + d +
+             "/run.log' 2>&1";
+    case Target::Mcs51:
+      return "printf 'run\\nquit\\n' | timeout 300 s51 -t 8052 -I if=xram[0xffff] -S out='" + d +
+             "/run.log' '" + d + "/harness.ihx' > '" + d + "/s51.log' 2>&1";
+  }
+  return {};
+}
+
+bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " > /dev/null 2>&1").c_str()) == 0;
+}
 
 struct TempDir {
   TempDir() {
@@ -234,17 +459,85 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
+// A count and the result that starts there.
+using Change = std::pair<std::int64_t, std::int64_t>;
+
+// The reported changes, or nothing when the end mark is missing (the run broke off).
+std::optional<std::vector<Change>> ParseRun(const std::string& output) {
+  static const std::regex kChange("R([0-9]{1,19}):([0-9]{1,20});");
+  std::vector<Change> changes;
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), kChange);
+       it != std::sregex_iterator(); ++it) {
+    changes.emplace_back(static_cast<std::int64_t>(std::stoull((*it)[1].str())),
+                         static_cast<std::int64_t>(std::stoull((*it)[2].str())));
+  }
+  if (output.find("E;") == std::string::npos) return std::nullopt;
+  return changes;
+}
+
+std::string Describe(const std::vector<Change>& changes) {
+  std::string text;
+  for (const auto& [count, result] : changes) {
+    text += std::to_string(count) + ":" + std::to_string(result) + " ";
+  }
+  return text;
+}
+
+// What a compiler made of the decoder.
+struct Outcome {
+  bool clean = false;  // compiled without any warning
+  std::string compileLog;
+  std::optional<std::vector<Change>> changes;  // when run: the reported changes, if it ended
+  int runStatus = -1;
+  std::string runLog;
+};
+
+Outcome CompileAndRun(const Toolchain& t, const KbdCalcWI& w, const std::string& code,
+                      std::int64_t counts, std::int64_t keys, bool run) {
+  Outcome o;
+  TempDir dir;
+  if (dir.path.empty()) return o;
+  std::ofstream(dir.path / "decoder.c", std::ios::binary) << code;
+  std::ofstream(dir.path / "harness.c", std::ios::binary) << Harness(t, w, counts);
+  const std::string d = dir.path.string();
+  const bool compiled = std::system(CompileCommand(t, w, keys, d).c_str()) == 0;
+  o.compileLog = ReadFile(dir.path / "compile.log");
+  // sdcc may print a warning and still succeed; any warning counts.
+  o.clean = compiled && o.compileLog.find("warning") == std::string::npos;
+  if (o.clean && run) {
+    o.runStatus = std::system(RunCommand(t, d).c_str());
+    o.runLog = ReadFile(dir.path / "run.log");
+    o.changes = ParseRun(o.runLog);
+  }
+  return o;
+}
+
+std::string MissingPrograms(const Toolchain& t) {
+  std::string missing;
+  for (const char* program : t.programs) {
+    if (!Installed(program)) {
+      missing += std::string(program) + " is not installed; scripts/install-deps installs it " +
+                 "(Debian packages " + t.packages + ")\n";
+    }
+  }
+  return missing;
+}
+
 class Decoder : public ::testing::TestWithParam<DecoderCase> {};
 
 TEST_P(Decoder, EveryCountDecodesToItsKey) {
   const DecoderCase& c = GetParam();
+  for (const Toolchain& t : kToolchains) {
+    if (c.toolchain && std::string(c.toolchain->name) != t.name) continue;
+    if (!c.toolchain && t.target == Target::Host) continue;
+    const std::string missing = MissingPrograms(t);
+    ASSERT_EQ(missing, "");
+  }
   KbdCalcWI w;
   c.design.build(w);
   if (::testing::Test::HasFatalFailure()) return;
-  CodeGeneratorWI options(w);
-  for (const char* radio : c.style.radios) options.ui.setValue(options.ui.at(radio), true);
-  options.ui.setText(options.ui.at("ADTypeCB"), c.style.adType);
-  options.ui.setText(options.ui.at("KeyCodeReturnTypeCB"), c.style.returnType);
+  ApplyStyle(w, c.style);
+  if (::testing::Test::HasFatalFailure()) return;
 
   const std::optional<std::string> code = w.GenCCode();
   ASSERT_TRUE(code.has_value());
@@ -254,12 +547,11 @@ TEST_P(Decoder, EveryCountDecodesToItsKey) {
   const Ladder ladder = w.ReadLadder();
   const WindowModel model(w.ReadConditions(), ladder.top);
   const std::int64_t bits = model.conditions().N;
-  ASSERT_GE(bits, 1);
-  ASSERT_LE(bits, 16);
+  ASSERT_EQ(bits, c.design.bits);
   const std::int64_t counts = std::int64_t{1} << bits;
   std::vector<std::int64_t> expected(static_cast<std::size_t>(counts), 127);
   std::int64_t keyCode = 0;
-  std::int64_t highest = -1;
+  std::int64_t previousHigh = -1;  // the highest limit of any key
   for (int col = 0; col < 8; ++col) {
     for (int row = 0; row < 8; ++row) {
       const int k = KeyPosition(row, col);
@@ -272,42 +564,58 @@ TEST_P(Decoder, EveryCountDecodesToItsKey) {
         ASSERT_EQ(expected[static_cast<std::size_t>(count)], 127) << "count " << count;
         expected[static_cast<std::size_t>(count)] = keyCode;
       }
-      highest = std::max(highest, window.high);
+      previousHigh = std::max(previousHigh, window.high);
       ++keyCode;
     }
   }
   ASSERT_GT(keyCode, 0);
   ::testing::Test::RecordProperty("keys", static_cast<int>(keyCode));
-  if (c.style.eightBitLimits) {
-    ASSERT_LE(highest, 255);
+  std::vector<Change> expectedChanges;
+  for (std::int64_t count = 0; count < counts; ++count) {
+    const std::int64_t result = expected[static_cast<std::size_t>(count)];
+    if (expectedChanges.empty() || expectedChanges.back().second != result) {
+      expectedChanges.emplace_back(count, result);
+    }
+  }
+  // The check on the real limits agrees with the one that listed the case, and Generate Code
+  // warns exactly for the rejected styles.
+  ASSERT_EQ(Accepted(w, previousHigh, bits), c.toolchain.has_value());
+  if (!c.toolchain) {
+    ASSERT_FALSE(w.CodeStyleProblems().empty());
   }
 
-  TempDir dir;
-  ASSERT_FALSE(dir.path.empty());
-  std::ofstream(dir.path / "decoder.c", std::ios::binary) << *code;
-  std::ofstream(dir.path / "harness.c", std::ios::binary) << kHarness;
-  const std::string d = dir.path.string();
-  // A lowest key with the low limit 0 never tests it, so in the declaration styles that limit
-  // is a local constant that nothing reads.
-  const std::string unused = c.style.radios.empty() ? "" : " -Wno-unused-variable";
-  const std::string compile = std::string(TAVLIN_C_COMPILER) + " -std=c99 -Wall -Werror" + unused +
-                              " -DCOUNTS=" + std::to_string(counts) + " -o '" + d + "/harness' '" +
-                              d + "/harness.c' > '" + d + "/compile.log' 2>&1";
-  ASSERT_EQ(std::system(compile.c_str()), 0) << ReadFile(dir.path / "compile.log");
-  const std::string run = "'" + d + "/harness' > '" + d + "/run.log'";
-  ASSERT_EQ(std::system(run.c_str()), 0);
-
-  std::istringstream results(ReadFile(dir.path / "run.log"));
-  std::int64_t count = 0, result = 0, seen = 0;
-  while (results >> count >> result) {
-    ASSERT_EQ(count, seen);
-    EXPECT_EQ(result, expected[static_cast<std::size_t>(count)]) << "count " << count;
-    ++seen;
+  if (!c.toolchain) {
+    // The check warns rightly: on one of the small targets at least, where int is 16 bits wide
+    // and char may be signed, the file is refused or some count is decoded wrongly.
+    bool failsSomewhere = false;
+    for (const Toolchain& t : kToolchains) {
+      if (t.target == Target::Host || !Runs(t, c.design)) continue;
+      const Outcome o = CompileAndRun(t, w, *code, counts, keyCode, true);
+      const bool fails = !o.clean || !o.changes || *o.changes != expectedChanges;
+      failsSomewhere = failsSomewhere || fails;
+      ::testing::Test::RecordProperty(
+          t.name, !o.clean ? "refused by the compiler: " + o.compileLog
+                  : !fails ? std::string("compiled without a warning and decoded every count")
+                  : o.changes
+                      ? "compiled without a warning, decoded wrongly: " + Describe(*o.changes)
+                      : "compiled without a warning, the run broke off: " + o.runLog);
+    }
+    EXPECT_TRUE(failsSomewhere) << "the style check rejects this style, yet it compiled without "
+                                   "a warning and decoded every count on both small targets";
+    return;
   }
-  EXPECT_EQ(seen, counts);
+
+  const bool run = Runs(*c.toolchain, c.design);
+  const Outcome o = CompileAndRun(*c.toolchain, w, *code, counts, keyCode, run);
+  ASSERT_TRUE(o.clean) << o.compileLog;
+  if (!run) return;
+  EXPECT_EQ(o.runStatus, 0) << o.runLog;
+  ASSERT_TRUE(o.changes.has_value()) << "the run broke off: " << o.runLog;
+  EXPECT_EQ(*o.changes, expectedChanges)
+      << "got      " << Describe(*o.changes) << "\nexpected " << Describe(expectedChanges);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, Decoder, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Compilers, Decoder, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<DecoderCase>& row) {
                            return row.param.name;
                          });

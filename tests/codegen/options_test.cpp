@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "    static const char  KeyNONE  =  127;",
                   "char DecodeKeys( int ADValue)",
                   "char"},
-        // Each group keeps its own style's operator, whichever group is chosen last.
+        // Each group keeps the operator of its own style, whichever was chosen last.
         StyleCase{"Uint8ThenDefine",
                   {{"ConstantUint8RB"}, {"ConstantInt1"}, {"DefineRB1"}},
                   "    static const uint8  KeyPad_0_LoLimit  = 0;",
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "    #define  KeyNONE   127",
                   "char DecodeKeys( int ADValue)",
                   "char"},
-        // The other order: "#define" key codes keep their blank.
+        // The other order: "#define" key codes stay without "=".
         StyleCase{"DefineKeyCodesThenUint8",
                   {{"ConstantUint8RB"}},
                   "    static const uint8  KeyPad_0_LoLimit  = 0;",
@@ -116,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "char"},
         StyleCase{"DefineThenStaticConstChar",
                   {{"ConstantInt1"}},
+                  "    #define  KeyPad_0_LoLimit  0",
+                  "    static const char  KeyPad_0_KeyCode  = 0;",
+                  "    #define  KeyThreshold   5",
+                  "    static const char  KeyNONE  =  127;",
+                  "char DecodeKeys( int ADValue)",
+                  "char"},
+        StyleCase{"StaticConstCharThenDefineLimits",
+                  {{"ConstantInt1"}, {"ConstantInt"}, {"DefineRB"}},
                   "    #define  KeyPad_0_LoLimit  0",
                   "    static const char  KeyPad_0_KeyCode  = 0;",
                   "    #define  KeyThreshold   5",
@@ -200,12 +208,15 @@ TEST_P(OptionsRadio, WritesItsGroupAndTheOperator) {
   w.ConstantKeyword = w.ConstantKeycodeKeyword = "unchanged";
   w.ConstantLineDelimiter = w.KeycodeConstantLineDelim = "unchanged";
   w.ConstantAssignmentOperator = "unchanged";
+  w.limitAssignment = w.keycodeAssignment = "unchanged";
   options.ui.setValue(options.ui.at(c.name), true);
   EXPECT_EQ(c.limits ? w.ConstantKeyword : w.ConstantKeycodeKeyword, c.keyword);
   EXPECT_EQ(c.limits ? w.ConstantLineDelimiter : w.KeycodeConstantLineDelim, c.delimiter);
   EXPECT_EQ(w.ConstantAssignmentOperator, c.assignment);
+  EXPECT_EQ(c.limits ? w.limitAssignment : w.keycodeAssignment, c.assignment);
   EXPECT_EQ(c.limits ? w.ConstantKeycodeKeyword : w.ConstantKeyword, "unchanged");
   EXPECT_EQ(c.limits ? w.KeycodeConstantLineDelim : w.ConstantLineDelimiter, "unchanged");
+  EXPECT_EQ(c.limits ? w.keycodeAssignment : w.limitAssignment, "unchanged");
 }
 
 INSTANTIATE_TEST_SUITE_P(

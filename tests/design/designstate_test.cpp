@@ -37,6 +37,8 @@ TEST(WindowOpen, LeavesTheDefineCodeStyleAndTheFieldsAsLaidOut) {
   EXPECT_EQ(w.ConstantKeyword, "  #define");
   EXPECT_EQ(w.ConstantKeycodeKeyword, "  #define");
   EXPECT_EQ(w.ConstantAssignmentOperator, " ");
+  EXPECT_EQ(w.limitAssignment, " ");
+  EXPECT_EQ(w.keycodeAssignment, " ");
   EXPECT_EQ(w.ConstantLineDelimiter, "");
   EXPECT_EQ(w.KeycodeConstantLineDelim, "");
   EXPECT_EQ(w.KeyCodeReturnType, "char");

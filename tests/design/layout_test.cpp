@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "design/appinfo.h"
+
 namespace tavlin {
 namespace {
 
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WindowTest,
                                                       381,
                                                       234,
                                                       false,
-                                                      3,
+                                                      4,
                                                       {}}),
                          [](const ::testing::TestParamInfo<WindowCase>& row) {
                            return std::string(row.param.name);
@@ -541,6 +543,13 @@ TEST(AboutLayout, ShowsItsTextsAndAPlaceholderLink) {
   EXPECT_TRUE(terms.multiline);
   EXPECT_EQ(terms.fontSize, 10);
   EXPECT_NE(terms.text.find('\n'), std::string::npos);  // several lines
+  // The version, as tavlin-kbd --version prints it, between the link and the terms.
+  const Control& version = b.at("VersionST");
+  EXPECT_EQ(version.kind, ControlKind::Label);
+  EXPECT_EQ(version.text, "Tavlin Keyboard Calculator 1.6.1b");
+  EXPECT_EQ(version.text, kVersionText);
+  EXPECT_GE(version.top, link.top + link.height);
+  EXPECT_LE(version.top + version.height, terms.top);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "cli/dump.h"
 #include "codegen/export.h"
+#include "design/designapply.h"
 #include "values/numformat.h"
 
 namespace tavlin::cli {
@@ -118,10 +119,10 @@ std::vector<ScriptAction> ActionsFor(const DesignOptions& o) {
   if (o.hi) TypeList(actions, "HiSideREF", 8, *o.hi, "--hi");
   if (o.lo) TypeList(actions, "LoSideREF", 7, *o.lo, "--lo");
   if (o.enhanced) actions.push_back(On(ActionKind::Choose, "MaxDistRB"));
-  // The options window opens showing "#define" and "char" without applying them, so choosing
-  // what it already shows would change nothing. A style is therefore chosen the way a user
-  // makes sure of it: another button of the group first, then the wanted one; a type is
-  // cleared first, then typed. The wanted setting is always the last one applied.
+  // Choosing what the options window already shows changes nothing, not even which group's
+  // assignment operator was chosen last. A style is therefore chosen the way a user makes sure
+  // of it: another button of the group first, then the wanted one; a type is cleared first,
+  // then typed. The wanted setting is always the last one applied.
   auto choose = [&actions](const auto& styles, const std::string& word, const char* option) {
     const std::string wanted = RadioFor(styles, word, option);
     for (const auto& [style, radio] : styles) {
@@ -216,22 +217,11 @@ void PrintSummary(KbdCalcWI& w, std::ostream& out) {
   }
 }
 
-int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& err) {
-  std::vector<ScriptAction> actions;
-  try {
-    actions = ActionsFor(request.design);
-  } catch (const std::invalid_argument& e) {
-    err << e.what() << '\n';
-    return 2;
-  }
-  Session session(out, err);
+namespace {
+
+int RunActions(const CommandRequest& request, Session& session, std::ostream& out,
+               std::ostream& err, bool designHoldsValues) {
   KbdCalcWI& w = session.design();
-  for (const ScriptAction& action : actions) {
-    if (std::optional<std::string> error = session.perform(action)) {
-      err << *error << '\n';
-      return 2;
-    }
-  }
   // The window's own validation message, as it shows it in the results line.
   auto invalid = [&]() {
     out << std::flush;
@@ -275,7 +265,7 @@ int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& e
       report();
       return 0;
     case Command::Generate: {
-      if (!request.design.hi) {
+      if (!request.design.hi && !designHoldsValues) {
         if (!w.CheckCalcRs()) return invalid();
         session.perform(On(ActionKind::Press, "PushButton1"));
       }
@@ -300,6 +290,43 @@ int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& e
       report();
       return 0;
     }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& err) {
+  std::vector<ScriptAction> actions;
+  try {
+    actions = ActionsFor(request.design);
+  } catch (const std::invalid_argument& e) {
+    err << e.what() << '\n';
+    return 2;
+  }
+  Session session(out, err);
+  KbdCalcWI& w = session.design();
+  // A design file goes in first; the options then change it as the user's edits would.
+  bool designHoldsValues = false;
+  if (request.designFile) {
+    if (const std::optional<std::string> message = session.openDesign(*request.designFile)) {
+      err << *message << '\n';
+      return 1;
+    }
+    designHoldsValues = HoldsResistorValues(CaptureDesign(w));
+  }
+  for (const ScriptAction& action : actions) {
+    if (std::optional<std::string> error = session.perform(action)) {
+      err << *error << '\n';
+      return 2;
+    }
+  }
+  const int status = RunActions(request, session, out, err, designHoldsValues);
+  if (status != 0 || !request.saveFile) return status;
+  if (const std::optional<std::string> message = session.saveDesign(*request.saveFile)) {
+    out << std::flush;
+    err << *message << '\n';
+    return 1;
   }
   return 0;
 }

@@ -77,6 +77,10 @@ std::string Describe(const ScriptAction& a) {
       return "dump";
     case ActionKind::Code:
       return "code";
+    case ActionKind::Open:
+      return "open " + a.text;
+    case ActionKind::Save:
+      return "save " + a.text;
   }
   return {};
 }
@@ -144,8 +148,8 @@ TEST(ActionsFor, TypesEveryOptionInTheFixedOrder) {
                           }));
 }
 
-// The options window shows "#define" and "char" without applying them: asking for exactly
-// those must still give them.
+// Asking for exactly the style that the options window shows (and the design has) must still
+// make it the one chosen last.
 TEST(ActionsFor, StylesTheOptionsWindowAlreadyShowsStillTakeEffect) {
   DesignOptions o;
   o.limitStyle = "define";

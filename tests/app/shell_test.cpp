@@ -79,6 +79,15 @@ class ShellTest : public QObject {
     const QKeySequence none;
     QTest::addRow("FileMenu") << "FileMenu"
                               << "&File" << none;
+    QTest::addRow("FileOpenDesign") << "FileOpenDesign"
+                                    << "&Open Design..." << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::addRow("FileOpenRecent") << "FileOpenRecent"
+                                    << "Open &Recent" << none;
+    QTest::addRow("FileSaveDesign") << "FileSaveDesign"
+                                    << "&Save Design" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::addRow("FileSaveDesignAs")
+        << "FileSaveDesignAs"
+        << "Save Design &As..." << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     QTest::addRow("FilePreferences") << "FilePreferences"
                                      << "Preferences..." << none;
     QTest::addRow("FileQuit") << "FileQuit"

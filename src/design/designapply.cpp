@@ -126,8 +126,8 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
   w.NoKeysPressed = fresh.NoKeysPressed;
   w.KeysInAssendingADValue = fresh.KeysInAssendingADValue;
   w.KeyNamesInAssendingADValue = fresh.KeyNamesInAssendingADValue;
-  // What the series handlers leave: the tolerance of the series chosen.
-  w.EseriesPercent = PlainValue(SeriesOfRow(d.seriesRow).tolerance);
+  // What the series handlers leave: the tolerance of the series shown.
+  w.EseriesPercent = PlainValue(SeriesOfRow(ui.at("SeriesPU").row).tolerance);
   w.DisableKeyRedrawRow = d.shown.keepGridOnRowEdit;
   w.DisableKeyRedrawCol = d.shown.keepGridOnColumnEdit;
 

@@ -6,6 +6,7 @@
 
 #include "app/windows.h"
 #include "design/appinfo.h"
+#include "design/codegeneratorwi.h"
 
 namespace tavlin::app {
 
@@ -49,12 +50,56 @@ App::App() : design_(std::make_unique<KbdCalcWI>()) {
                        [this] { return HelpAboutTavlinKeyboard_Action(); });
   menuBar_->setHandler(QStringLiteral("FilePreferences"),
                        [this] { return FilePreferences_Action(); });
-  menuBar_->setHandler(QStringLiteral("FileQuit"), [this] {
-    quitOnce();
-    return true;
-  });
+  // Quit is registered with the design files: it asks about unsaved changes first.
 
   KbdCalcWIInstance();
+  setUpDesignFiles();
+}
+
+void App::setUpDesignFiles() {
+  designFiles_ = std::make_unique<DesignFiles>(*design_, designDialogs_);
+  designFiles_->onDesignReplaced = [this] { showOpenedStyle(); };
+  designFiles_->setWindow(designWindow_);
+  designFiles_->setRecentMenu(menuBar_->item(QStringLiteral("FileOpenRecent"))->menu());
+  menuBar_->setHandler(QStringLiteral("FileOpenDesign"), [this] {
+    designFiles_->openDesign();
+    return true;
+  });
+  menuBar_->setHandler(QStringLiteral("FileSaveDesign"), [this] {
+    designFiles_->save();
+    return true;
+  });
+  menuBar_->setHandler(QStringLiteral("FileSaveDesignAs"), [this] {
+    designFiles_->saveAs();
+    return true;
+  });
+  // Quitting, by the menu or by closing the design window, first asks about unsaved changes.
+  menuBar_->setHandler(QStringLiteral("FileQuit"), [this] {
+    if (designFiles_->confirmDiscard()) {
+      leaveConfirmed_ = true;
+      quitOnce();
+      leaveConfirmed_ = false;
+    }
+    return true;
+  });
+  designWindow_->canClose = [this] {
+    return quitting_ || leaveConfirmed_ || designFiles_->confirmDiscard();
+  };
+}
+
+LayoutWindow* App::watchOptions(LayoutWindow* options) {
+  designFiles_->watch(options->model());
+  return options;
+}
+
+void App::showOpenedStyle() {
+  std::vector<LayoutWindow*> windows{sharedOptions_.data()};
+  for (const auto& w : furtherWindows_) windows.push_back(w.data());
+  for (LayoutWindow* w : windows) {
+    if (w != nullptr && w->layout().className == "CodeGeneratorWI") {
+      ShowCodeStyle(w->model(), *design_);
+    }
+  }
 }
 
 App::~App() {
@@ -80,7 +125,7 @@ LayoutWindow* App::KbdCalcWIInstance() {
 
 LayoutWindow* App::CodeGeneratorWIInstance() {
   if (sharedOptions_ == nullptr) {
-    sharedOptions_ = CreateOptionsWindow(*design_);
+    sharedOptions_ = watchOptions(CreateOptionsWindow(*design_));
     sharedOptions_->show();
   }
   return sharedOptions_;
@@ -108,7 +153,9 @@ bool App::HelpAboutTavlinKeyboard_Action() {
 }
 
 bool App::FilePreferences_Action() {
-  if (!CodeGeneratorWIInstance()->isVisible()) showFurther(CreateOptionsWindow(*design_));
+  if (!CodeGeneratorWIInstance()->isVisible()) {
+    showFurther(watchOptions(CreateOptionsWindow(*design_)));
+  }
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/designdialogs.h"
+#include "app/designfiles.h"
 #include "app/exportdialogs.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"
@@ -38,6 +40,8 @@ class App : public QObject {
 
   KbdCalcWI& design() { return *design_; }
   ExportDialogs& exportDialogs() { return exportDialogs_; }
+  DesignDialogs& designDialogs() { return designDialogs_; }
+  DesignFiles& designFiles() { return *designFiles_; }
   MenuBar1* menuBar1() const { return menuBar_; }
 
   // The shared instances; asking for one creates and shows it when there is none.
@@ -56,15 +60,23 @@ class App : public QObject {
   // Creates a further window besides the shared one and shows it.
   LayoutWindow* showFurther(LayoutWindow* window);
   void quitOnce();
+  // Design files: the menu items, the title, the question before unsaved changes are lost.
+  void setUpDesignFiles();
+  // An options window whose edits change the design, and which shows an opened design's style.
+  LayoutWindow* watchOptions(LayoutWindow* options);
+  void showOpenedStyle();
 
   std::unique_ptr<KbdCalcWI> design_;
   ExportDialogs exportDialogs_;
+  DesignDialogs designDialogs_;
+  std::unique_ptr<DesignFiles> designFiles_;
   QPointer<LayoutWindow> designWindow_;
   QPointer<MenuBar1> menuBar_;
   QPointer<LayoutWindow> sharedOptions_;
   QPointer<LayoutWindow> sharedAbout_;
   std::vector<QPointer<LayoutWindow>> furtherWindows_;
   bool quitting_ = false;
+  bool leaveConfirmed_ = false;  // the user chose to quit after the question was answered
 };
 
 }  // namespace tavlin::app

@@ -76,6 +76,10 @@ void LayoutWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void LayoutWindow::closeEvent(QCloseEvent* event) {
+  if (canClose && !canClose()) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
   if (event->isAccepted() && onClosed) onClosed();
 }

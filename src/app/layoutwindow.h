@@ -33,6 +33,8 @@ class LayoutWindow : public QMainWindow {
 
   // Runs when the window is closed (before it is destroyed).
   std::function<void()> onClosed;
+  // Asked before the window closes; returning false keeps it open.
+  std::function<bool()> canClose;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

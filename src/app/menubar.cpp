@@ -13,7 +13,7 @@ namespace tavlin::app {
 
 namespace {
 
-enum class ItemKind { Menu, Item, Quit, StandardEdit, Separator, AboutItem };
+enum class ItemKind { Menu, Submenu, Item, Quit, StandardEdit, Separator, AboutItem };
 
 struct MenuItemRow {
   const char* name;
@@ -21,15 +21,22 @@ struct MenuItemRow {
   // The platform's standard key, with the explicit sequence for platforms that give none
   // (Qt's key tables leave some out, e.g. Quit outside X11 and macOS).
   QKeySequence::StandardKey standardKey;
-  Qt::Key fallbackKey;  // pressed with Qt::CTRL (the primary command modifier); or kNoKey
+  // Pressed with Qt::CTRL (the primary command modifier), with any modifiers it holds; or kNoKey.
+  QKeyCombination fallbackKey;
   ItemKind kind;
 };
 
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
 
-// Menus are followed by their items, in order.
-const std::array<MenuItemRow, 14> kMenuBar1 = {{
+// Menus are followed by their items, in order; a submenu's items are filled by the program.
+const std::array<MenuItemRow, 19> kMenuBar1 = {{
     {"FileMenu", "&File", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
+    {"FileOpenDesign", "&Open Design...", QKeySequence::Open, Qt::Key_O, ItemKind::Item},
+    {"FileOpenRecent", "Open &Recent", QKeySequence::UnknownKey, kNoKey, ItemKind::Submenu},
+    {"FileSaveDesign", "&Save Design", QKeySequence::Save, Qt::Key_S, ItemKind::Item},
+    {"FileSaveDesignAs", "Save Design &As...", QKeySequence::SaveAs,
+     QKeyCombination(Qt::ShiftModifier, Qt::Key_S), ItemKind::Item},
+    {"UntitledMenu2", "-", QKeySequence::UnknownKey, kNoKey, ItemKind::Separator},
     {"FilePreferences", "Preferences...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"FileQuit", "&Quit", QKeySequence::Quit, Qt::Key_Q, ItemKind::Quit},
     {"EditMenu", "&Edit", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
@@ -51,7 +58,9 @@ QKeySequence ShortcutOf(const MenuItemRow& row) {
     const QKeySequence standard(row.standardKey);
     if (!standard.isEmpty()) return standard;
   }
-  return row.fallbackKey == kNoKey ? QKeySequence() : QKeySequence(Qt::CTRL | row.fallbackKey);
+  if (row.fallbackKey.key() == kNoKey) return QKeySequence();
+  return QKeySequence(QKeyCombination(Qt::ControlModifier | row.fallbackKey.keyboardModifiers(),
+                                      row.fallbackKey.key()));
 }
 
 }  // namespace
@@ -66,6 +75,10 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
       menu = addMenu(QString::fromUtf8(row.text));
       menu->setObjectName(name);
       action = menu->menuAction();
+    } else if (row.kind == ItemKind::Submenu) {
+      QMenu* submenu = menu->addMenu(QString::fromUtf8(row.text));
+      submenu->setObjectName(name);
+      action = submenu->menuAction();
     } else if (row.kind == ItemKind::Separator) {
       action = menu->addSeparator();
     } else {
@@ -86,6 +99,11 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
       case ItemKind::AboutItem:
         if (row.kind == ItemKind::AboutItem) action->setMenuRole(QAction::AboutRole);
         if (name == QLatin1String("FilePreferences")) action->setMenuRole(QAction::PreferencesRole);
+        // Opening and saving the design work from every window of the program.
+        if (name.startsWith(QLatin1String("FileOpen")) ||
+            name.startsWith(QLatin1String("FileSave"))) {
+          action->setShortcutContext(Qt::ApplicationShortcut);
+        }
         connect(action, &QAction::triggered, this, [this, name] {
           const auto it = handlers_.find(name);
           if (it != handlers_.end() && it->second) it->second();
@@ -95,6 +113,7 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
         connect(action, &QAction::triggered, this, [this, name] { editCommand(name); });
         break;
       case ItemKind::Menu:
+      case ItemKind::Submenu:
       case ItemKind::Separator:
         break;
     }

@@ -6,6 +6,7 @@
 
 #include "cli/dump.h"
 #include "codegen/export.h"
+#include "design/designapply.h"
 #include "values/numformat.h"
 
 namespace tavlin::cli {
@@ -205,22 +206,11 @@ void PrintSummary(KbdCalcWI& w, std::ostream& out) {
   }
 }
 
-int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& err) {
-  std::vector<ScriptAction> actions;
-  try {
-    actions = ActionsFor(request.design);
-  } catch (const std::invalid_argument& e) {
-    err << e.what() << '\n';
-    return 2;
-  }
-  Session session(out, err);
+namespace {
+
+int RunActions(const CommandRequest& request, Session& session, std::ostream& out,
+               std::ostream& err, bool designHoldsValues) {
   KbdCalcWI& w = session.design();
-  for (const ScriptAction& action : actions) {
-    if (std::optional<std::string> error = session.perform(action)) {
-      err << *error << '\n';
-      return 2;
-    }
-  }
   // The window's own validation message, as it shows it in the results line.
   auto invalid = [&]() {
     out << std::flush;
@@ -264,7 +254,7 @@ int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& e
       report();
       return 0;
     case Command::Generate: {
-      if (!request.design.hi) {
+      if (!request.design.hi && !designHoldsValues) {
         if (!w.CheckCalcRs()) return invalid();
         session.perform(On(ActionKind::Press, "PushButton1"));
       }
@@ -289,6 +279,43 @@ int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& e
       report();
       return 0;
     }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& err) {
+  std::vector<ScriptAction> actions;
+  try {
+    actions = ActionsFor(request.design);
+  } catch (const std::invalid_argument& e) {
+    err << e.what() << '\n';
+    return 2;
+  }
+  Session session(out, err);
+  KbdCalcWI& w = session.design();
+  // A design file goes in first; the options then change it as the user's edits would.
+  bool designHoldsValues = false;
+  if (request.designFile) {
+    if (const std::optional<std::string> message = session.openDesign(*request.designFile)) {
+      err << *message << '\n';
+      return 1;
+    }
+    designHoldsValues = HoldsResistorValues(CaptureDesign(w));
+  }
+  for (const ScriptAction& action : actions) {
+    if (std::optional<std::string> error = session.perform(action)) {
+      err << *error << '\n';
+      return 2;
+    }
+  }
+  const int status = RunActions(request, session, out, err, designHoldsValues);
+  if (status != 0 || !request.saveFile) return status;
+  if (const std::optional<std::string> message = session.saveDesign(*request.saveFile)) {
+    out << std::flush;
+    err << *message << '\n';
+    return 1;
   }
   return 0;
 }

@@ -72,6 +72,10 @@ struct CommandRequest {
   std::vector<KeyAt> inspect;         // Inspect: the keys clicked, in order
   std::optional<std::string> output;  // Generate: the file (standard output without one)
   bool json = false;                  // print the state dump instead of the summary
+  // A design file opened before the options are typed (its resistor values count as given),
+  // and the file the resulting design is saved to when the command succeeds.
+  std::optional<std::string> designFile;
+  std::optional<std::string> saveFile;
 };
 
 // The readable summary: the resistor values in use, the results line and a table of the
@@ -79,8 +83,8 @@ struct CommandRequest {
 void PrintSummary(KbdCalcWI& window, std::ostream& out);
 
 // Runs a command and returns the exit status: 0, or 1 when the design window's validation
-// fails, the design has no key to decode or the file cannot be written (the window's message
-// goes to the error stream).
+// fails, the design has no key to decode, a file cannot be written or the design file cannot
+// be opened (the window's message goes to the error stream).
 int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& err);
 
 }  // namespace tavlin::cli

@@ -20,8 +20,15 @@ constexpr const char* kProgramHelp =
 
 constexpr const char* kExitHelp =
     "Exit status: 0 done; 1 the design window refuses the inputs (its message on standard "
-    "error), the design has no key to decode, or the file cannot be written; 2 a usage error "
-    "or an error in a session script.";
+    "error), the design has no key to decode, a file cannot be written, or the --design file "
+    "cannot be opened; 2 a usage error or an error in a session script.";
+
+constexpr const char* kDesignFileHelp =
+    "Design files (.tkd, \"Tavlin keypad design\") are JSON and hold everything set in the "
+    "design window: the field texts, the series, the goal, the keys with their names and the "
+    "code style, and what the last Check or Find showed. --design FILE opens one before the "
+    "other options are typed, as File > Open Design does; a file that is not a sound design is "
+    "refused with a message naming the file and the member at fault.";
 
 constexpr const char* kExamples =
     "find, check, inspect and generate take the design as options, typed into the design "
@@ -33,6 +40,8 @@ constexpr const char* kExamples =
     "  tavlin-kbd inspect 1,0 2,0 --bits 10 --accuracy 2 --impedance 10k --hi 10k,6.49k --lo "
     "2.21k,2.21k\n"
     "  tavlin-kbd generate --rows 4 --cols 3 --bits 10 --accuracy 2 --impedance 10k -o keypad.c\n"
+    "  tavlin-kbd find --rows 4 --cols 3 --bits 10 --accuracy 2 --impedance 10k --save keypad.tkd\n"
+    "  tavlin-kbd generate --design keypad.tkd -o keypad.c\n"
     "  tavlin-kbd run session.tks";
 
 constexpr const char* kScriptHelp =
@@ -52,6 +61,9 @@ constexpr const char* kScriptHelp =
     "  toggle ADHexCB          click the check box\n"
     "  dump                    print the design window's state as one line of JSON\n"
     "  code                    print the decoder text for the design as it stands\n"
+    "  open PATH               open a design file (.tkd), as File > Open Design; a file that\n"
+    "                          is not a sound design changes nothing and gives a message\n"
+    "  save PATH               save the design to a file, as File > Save Design As\n"
     "Key k lies in row 7 - k/8 (row 0 at the bottom) and column k mod 8.\n"
     "A message box goes to standard error as \"message: TEXT\" and the run goes on; a press of "
     "a disabled button does nothing and writes a note. The first wrong line stops the run with "
@@ -173,7 +185,18 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* help, CommandR
   AddDesignOptions(*cmd, request.design, raw);
   cmd->add_flag("--json", request.json,
                 "print the design window's state as one line of JSON instead of the summary");
-  cmd->footer(kExitHelp);
+  const char* files = "Design files";
+  cmd->add_option("--design", request.designFile,
+                  "open the design file FILE first; the options then change it (its resistor "
+                  "values count as given)")
+      ->type_name("FILE")
+      ->group(files);
+  cmd->add_option("--save", request.saveFile,
+                  "when the command succeeds, save the resulting design to FILE (replaced in "
+                  "one step)")
+      ->type_name("FILE")
+      ->group(files);
+  cmd->footer(std::string(kDesignFileHelp) + "\n\n" + kExitHelp);
   return cmd;
 }
 
@@ -219,9 +242,9 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       ->check(KeyValidator());
   CLI::App* generate = AddCommand(
       app, "generate",
-      "Generate the C decoder: finds resistor values first unless --hi is given, then writes "
-      "the decoder to FILE (replaced in one step, and the summary printed) or to standard "
-      "output.",
+      "Generate the C decoder: finds resistor values first unless --hi is given or the "
+      "--design file holds them, then writes the decoder to FILE (replaced in one step, and "
+      "the summary printed) or to standard output.",
       request, raw);
   CLI::Option* output =
       generate->add_option("-o,--output", request.output, "the C file to write")->type_name("FILE");

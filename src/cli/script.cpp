@@ -8,6 +8,7 @@
 
 #include "cli/dump.h"
 #include "codegen/export.h"
+#include "design/designapply.h"
 
 namespace tavlin::cli {
 
@@ -109,6 +110,17 @@ ParsedLine ParseScriptLine(std::string_view line) {
     return Ok(std::move(action));
   }
 
+  if (verb == "open" || verb == "save") {
+    action.kind = verb == "open" ? ActionKind::Open : ActionKind::Save;
+    if (rest.empty())
+      return Fail(std::string(verb) + " needs a path: " + std::string(verb) + " \"PATH\"");
+    std::string error;
+    std::optional<std::string> path = JsonString(rest, error);
+    if (!path) return Fail(std::move(error));
+    action.text = std::move(*path);
+    return Ok(std::move(action));
+  }
+
   if (verb == "select") {
     action.kind = ActionKind::Select;
     action.control = std::string(NextWord(rest));
@@ -146,7 +158,8 @@ ParsedLine ParseScriptLine(std::string_view line) {
   }
 
   return Fail("unknown action " + std::string(verb) +
-              " (expected type, click, rclick, press, select, choose, toggle, dump or code)");
+              " (expected type, click, rclick, press, select, choose, toggle, dump, code, open "
+              "or save)");
 }
 
 std::optional<std::string> StreamExportUi::askSavePath(std::string_view) {
@@ -202,6 +215,17 @@ std::optional<std::string> Session::perform(const ScriptAction& action, std::str
     } else {
       out_ << std::flush;
       err_ << "note: " << where << kNoKeyMessage << '\n' << std::flush;
+    }
+    return std::nullopt;
+  }
+
+  if (action.kind == ActionKind::Open || action.kind == ActionKind::Save) {
+    // A file that cannot be opened or written is the window's message box; the run goes on.
+    const std::optional<std::string> message =
+        action.kind == ActionKind::Open ? openDesign(action.text) : saveDesign(action.text);
+    if (message) {
+      out_ << std::flush;
+      exportUi_.showMessage(*message);
     }
     return std::nullopt;
   }
@@ -265,9 +289,24 @@ std::optional<std::string> Session::perform(const ScriptAction& action, std::str
       return std::nullopt;
     case ActionKind::Dump:
     case ActionKind::Code:
+    case ActionKind::Open:
+    case ActionKind::Save:
       break;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> Session::openDesign(const std::string& path) {
+  std::variant<Design, std::string> read = ReadDesignFile(path);
+  if (std::string* message = std::get_if<std::string>(&read)) return std::move(*message);
+  ApplyDesign(design_, std::get<Design>(read));
+  options_.ShowDesignStyle();
+  return std::nullopt;
+}
+
+std::optional<std::string> Session::saveDesign(const std::string& path) {
+  if (WriteDesignFile(path, CaptureDesign(design_))) return std::nullopt;
+  return DesignSaveFailedMessage(path);
 }
 
 int RunScript(std::istream& script, Session& session, std::ostream& err) {

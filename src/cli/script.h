@@ -22,12 +22,15 @@ enum class ActionKind {
   Toggle,      // toggle NAME: click a check box
   Dump,        // dump: the design window's state as one line of JSON
   Code,        // code: the decoder text as the design stands
+  Open,        // open "PATH": open a design file (File > Open Design)
+  Save,        // save "PATH": save the design to a file (File > Save Design As)
 };
 
 struct ScriptAction {
   ActionKind kind = ActionKind::Dump;
   std::string control;   // the control as written: "NumRowEF", "KeyCA(56)"
-  std::string text;      // Type: the new text; Press: the path that answers the save dialog
+  std::string text;      // Type: the new text; Press: the path that answers the save dialog;
+                         // Open, Save: the design file
   bool hasPath = false;  // Press: a path was given (without one the dialog is cancelled)
   int row = 0;           // Select: the row to pick
 };
@@ -71,6 +74,14 @@ class Session {
   // an index out of range, a control of another kind); the windows are then unchanged.
   // `where` prefixes the notes written to the error stream ("line 4: ").
   std::optional<std::string> perform(const ScriptAction& action, std::string_view where = {});
+
+  // Opens a design file as File > Open Design does: the design (and what the options window
+  // shows) is replaced only when the file is sound. Returns nothing, or the message that says
+  // why the file was not opened; nothing has changed then.
+  std::optional<std::string> openDesign(const std::string& path);
+  // Saves the design as File > Save Design As does. Returns nothing, or the message that says
+  // that the file could not be written.
+  std::optional<std::string> saveDesign(const std::string& path);
 
  private:
   struct Target {

@@ -1,12 +1,59 @@
 #include "design/codegeneratorwi.h"
 
+#include <algorithm>
+
 #include "design/kbdcalcwi.h"
 
 namespace tavlin {
 
+namespace {
+
+template <std::size_t N>
+const StyleButton* StyleWithKeyword(const StyleButton (&buttons)[N], const std::string& keyword) {
+  for (const StyleButton& b : buttons) {
+    if (b.keyword == keyword) return &b;
+  }
+  return nullptr;
+}
+
+template <std::size_t N>
+void ShowGroup(ControlModel& options, const StyleButton (&buttons)[N], const StyleButton* chosen) {
+  if (chosen != nullptr) {
+    options.setValue(options.at(chosen->button), true);  // turns the others of its group off
+    return;
+  }
+  for (const StyleButton& b : buttons) options.setValue(options.at(b.button), false);
+}
+
+void ShowType(ControlModel& options, std::string_view combo, const std::string& type) {
+  Control& c = options.at(combo);
+  const auto it = std::find(c.rows.begin(), c.rows.end(), type);
+  options.setRow(c, it == c.rows.end() ? -1 : static_cast<int>(it - c.rows.begin()));
+  options.setText(c, type);
+}
+
+}  // namespace
+
+const StyleButton* LimitStyleOf(const KbdCalcWI& design) {
+  return StyleWithKeyword(kLimitStyleButtons, design.ConstantKeyword);
+}
+
+const StyleButton* KeycodeStyleOf(const KbdCalcWI& design) {
+  return StyleWithKeyword(kKeycodeStyleButtons, design.ConstantKeycodeKeyword);
+}
+
+void ShowCodeStyle(ControlModel& options, const KbdCalcWI& design) {
+  const ControlModel::PausedEvents paused(options);
+  ShowGroup(options, kLimitStyleButtons, LimitStyleOf(design));
+  ShowGroup(options, kKeycodeStyleButtons, KeycodeStyleOf(design));
+  ShowType(options, "ADTypeCB", design.DataTypeFromAD);
+  ShowType(options, "KeyCodeReturnTypeCB", design.KeyCodeReturnType);
+}
+
 CodeGeneratorWI::CodeGeneratorWI(KbdCalcWI& design)
     : design_(design), layout_(CodeGeneratorWILayout()) {
   BuildControls(layout_, ui);
+  ShowCodeStyle(ui, design_);
   ui.on("DefineRB", ControlEvent::Action, [this](Control&) { DefineRB_Action(); });
   ui.on("ConstantInt", ControlEvent::Action, [this](Control&) { ConstantInt_Action(); });
   ui.on("ConstantUint8RB", ControlEvent::Action, [this](Control&) { ConstantUint8RB_Action(); });
@@ -23,49 +70,46 @@ CodeGeneratorWI::CodeGeneratorWI(KbdCalcWI& design)
 
 // Both groups write the one ConstantAssignmentOperator, which thus holds the operator chosen
 // last; each group's constants take the operator of their own style.
-void CodeGeneratorWI::setLimitStyle(const char* keyword, const char* delimiter,
-                                    const char* assignment) {
-  design_.ConstantKeyword = keyword;
-  design_.ConstantLineDelimiter = delimiter;
-  design_.ConstantAssignmentOperator = assignment;
-  design_.limitAssignment = assignment;
+void CodeGeneratorWI::setLimitStyle(const StyleButton& style) {
+  design_.ConstantKeyword = style.keyword;
+  design_.ConstantLineDelimiter = style.delimiter;
+  design_.ConstantAssignmentOperator = style.assignment;
+  design_.limitAssignment = style.assignment;
 }
 
-void CodeGeneratorWI::setKeyCodeStyle(const char* keyword, const char* delimiter,
-                                      const char* assignment) {
-  design_.ConstantKeycodeKeyword = keyword;
-  design_.KeycodeConstantLineDelim = delimiter;
-  design_.ConstantAssignmentOperator = assignment;
-  design_.keycodeAssignment = assignment;
+void CodeGeneratorWI::setKeyCodeStyle(const StyleButton& style) {
+  design_.ConstantKeycodeKeyword = style.keyword;
+  design_.KeycodeConstantLineDelim = style.delimiter;
+  design_.ConstantAssignmentOperator = style.assignment;
+  design_.keycodeAssignment = style.assignment;
 }
 
 void CodeGeneratorWI::DefineRB_Action() {
-  setLimitStyle("  #define", "", " ");
+  setLimitStyle(kLimitStyleButtons[0]);
 }
 
 void CodeGeneratorWI::ConstantInt_Action() {
-  setLimitStyle("  const unsigned int", ";", " = ");
+  setLimitStyle(kLimitStyleButtons[1]);
 }
 
 void CodeGeneratorWI::ConstantUint8RB_Action() {
-  setLimitStyle("  static const uint8", ";", " = ");
+  setLimitStyle(kLimitStyleButtons[2]);
 }
 
-// The button's name says uint8, its caption and its keyword say uint16.
 void CodeGeneratorWI::ConstantUint8RB2_Action() {
-  setLimitStyle("  static const uint16", ";", " = ");
+  setLimitStyle(kLimitStyleButtons[3]);
 }
 
 void CodeGeneratorWI::DefineRB1_Action() {
-  setKeyCodeStyle("  #define", "", " ");
+  setKeyCodeStyle(kKeycodeStyleButtons[0]);
 }
 
 void CodeGeneratorWI::ConstantInt1_Action() {
-  setKeyCodeStyle("  static const char", ";", " = ");
+  setKeyCodeStyle(kKeycodeStyleButtons[1]);
 }
 
 void CodeGeneratorWI::ConstantUint8RB1_Action() {
-  setKeyCodeStyle("  static const uint8", ";", " = ");
+  setKeyCodeStyle(kKeycodeStyleButtons[2]);
 }
 
 void CodeGeneratorWI::ADTypeCB_Change(const Control& combo) {
@@ -79,6 +123,10 @@ void CodeGeneratorWI::KeyCodeReturnTypeCB_Change(const Control& combo) {
 void CodeGeneratorWI::PushButton1_Action() {
   closeRequested = true;
   if (onClose) onClose();
+}
+
+void CodeGeneratorWI::ShowDesignStyle() {
+  ShowCodeStyle(ui, design_);
 }
 
 }  // namespace tavlin

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "design/control.h"
 #include "design/layout.h"
@@ -11,11 +12,44 @@ namespace tavlin {
 
 class KbdCalcWI;
 
+// A radio button of the options window and the code style it writes into the design window.
+struct StyleButton {
+  std::string_view button;
+  std::string_view keyword;
+  std::string_view delimiter;
+  std::string_view assignment;
+};
+
+// The buttons of ConstantsGB (limit constants) and of ConstantsKeyCodeG1 (key code constants).
+inline constexpr StyleButton kLimitStyleButtons[] = {
+    {"DefineRB", "  #define", "", " "},
+    {"ConstantInt", "  const unsigned int", ";", " = "},
+    {"ConstantUint8RB", "  static const uint8", ";", " = "},
+    // The button's name says uint8, its caption and its keyword say uint16.
+    {"ConstantUint8RB2", "  static const uint16", ";", " = "},
+};
+inline constexpr StyleButton kKeycodeStyleButtons[] = {
+    {"DefineRB1", "  #define", "", " "},
+    {"ConstantInt1", "  static const char", ";", " = "},
+    {"ConstantUint8RB1", "  static const uint8", ";", " = "},
+};
+
+// The button of each group whose style the design window's properties hold: found by the
+// keyword, which differs between the buttons of a group; nullptr when no button writes it.
+const StyleButton* LimitStyleOf(const KbdCalcWI& design);
+const StyleButton* KeycodeStyleOf(const KbdCalcWI& design);
+
+// Sets the options window's controls to the style in effect in the design window: in each
+// group the button of its style on, and each combo box showing its type text (with the row of
+// that text selected, or none when it is a text of the user's own). Raises no handler, so
+// showing the style applies nothing.
+void ShowCodeStyle(ControlModel& options, const KbdCalcWI& design);
+
 class CodeGeneratorWI {
  public:
-  // Builds the controls with their initial values ("#define" in both groups, "char" in both
-  // combo boxes), then attaches the handlers. Opening applies nothing to the design: it keeps
-  // its settings until the user changes a control.
+  // Builds the controls, sets them to the style in effect in the design window (ShowCodeStyle),
+  // then attaches the handlers. Opening applies nothing to the design: it keeps its settings
+  // until the user changes a control.
   explicit CodeGeneratorWI(KbdCalcWI& design);
   CodeGeneratorWI(const CodeGeneratorWI&) = delete;
   CodeGeneratorWI& operator=(const CodeGeneratorWI&) = delete;
@@ -41,9 +75,13 @@ class CodeGeneratorWI {
   void KeyCodeReturnTypeCB_Change(const Control& combo);
   void PushButton1_Action();
 
+  // Shows the style in effect again, after the design window's style was replaced (a design
+  // opened); raises no handler.
+  void ShowDesignStyle();
+
  private:
-  void setLimitStyle(const char* keyword, const char* delimiter, const char* assignment);
-  void setKeyCodeStyle(const char* keyword, const char* delimiter, const char* assignment);
+  void setLimitStyle(const StyleButton& style);
+  void setKeyCodeStyle(const StyleButton& style);
 
   KbdCalcWI& design_;
   WindowLayout layout_;

@@ -145,6 +145,23 @@ class ControlModel {
   void onMouseDown(std::string_view name, MouseHandler handler);
   void enableEvents();
   bool eventsEnabled() const { return eventsEnabled_; }
+
+  // While one lives, the model raises no events; observers are still told of every change, so
+  // a view shows what is set. For putting a whole saved state into the controls at once
+  // without running their handlers.
+  class PausedEvents {
+   public:
+    explicit PausedEvents(ControlModel& model) : model_(model), was_(model.eventsEnabled_) {
+      model_.eventsEnabled_ = false;
+    }
+    ~PausedEvents() { model_.eventsEnabled_ = was_; }
+    PausedEvents(const PausedEvents&) = delete;
+    PausedEvents& operator=(const PausedEvents&) = delete;
+
+   private:
+    ControlModel& model_;
+    bool was_;
+  };
   // Runs the Open handlers of all controls, in the order the controls were added.
   void raiseOpen();
 

@@ -215,8 +215,13 @@ class LayoutWidgetsTest : public QObject {
       QVERIFY(combo->isEditable());
       QVERIFY(combo->completer() == nullptr);
       QCOMPARE(combo->count(), 7);
-      QCOMPARE(combo->currentText(), QStringLiteral("char"));
     }
+    // They show the types in effect: the design starts with int for the A/D value and char
+    // for the key code.
+    QCOMPARE(Find<QComboBox>(options, QStringLiteral("ADTypeCB"))->currentText(),
+             QStringLiteral("int"));
+    QCOMPARE(Find<QComboBox>(options, QStringLiteral("KeyCodeReturnTypeCB"))->currentText(),
+             QStringLiteral("char"));
   }
 };
 

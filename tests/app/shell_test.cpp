@@ -79,6 +79,15 @@ class ShellTest : public QObject {
     const QKeySequence none;
     QTest::addRow("FileMenu") << "FileMenu"
                               << "&File" << none;
+    QTest::addRow("FileOpenDesign") << "FileOpenDesign"
+                                    << "&Open Design..." << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::addRow("FileOpenRecent") << "FileOpenRecent"
+                                    << "Open &Recent" << none;
+    QTest::addRow("FileSaveDesign") << "FileSaveDesign"
+                                    << "&Save Design" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::addRow("FileSaveDesignAs")
+        << "FileSaveDesignAs"
+        << "Save Design &As..." << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     QTest::addRow("FilePreferences") << "FilePreferences"
                                      << "Preferences..." << none;
     QTest::addRow("FileQuit") << "FileQuit"
@@ -252,9 +261,15 @@ class ShellTest : public QObject {
     QCOMPARE(design.DataTypeFromAD, "int");
     QCOMPARE(design.KeyCodeReturnType, "char");
     QCOMPARE(design.ConstantKeyword, "  #define");
+    // It shows the types the generator writes.
+    LayoutWindow* options = app_->CodeGeneratorWIInstance();
+    QCOMPARE(Find<QComboBox>(options, QStringLiteral("ADTypeCB"))->currentText(),
+             QStringLiteral("int"));
+    QCOMPARE(Find<QComboBox>(options, QStringLiteral("KeyCodeReturnTypeCB"))->currentText(),
+             QStringLiteral("char"));
   }
 
-  void optionsWindowWritesTheDesignAndReopensWithItsDefaults() {
+  void optionsWindowWritesTheDesignAndReopensShowingIt() {
     KbdCalcWI& design = app_->design();
     item("FilePreferences")->trigger();
     LayoutWindow* options = app_->CodeGeneratorWIInstance();
@@ -290,12 +305,14 @@ class ShellTest : public QObject {
 
     item("FilePreferences")->trigger();
     options = app_->CodeGeneratorWIInstance();
-    QVERIFY(Find<QRadioButton>(options, QStringLiteral("DefineRB"))->isChecked());
+    QVERIFY(!Find<QRadioButton>(options, QStringLiteral("DefineRB"))->isChecked());
+    QVERIFY(Find<QRadioButton>(options, QStringLiteral("ConstantInt"))->isChecked());
     QVERIFY(Find<QRadioButton>(options, QStringLiteral("DefineRB1"))->isChecked());
     QCOMPARE(Find<QComboBox>(options, QStringLiteral("ADTypeCB"))->currentText(),
-             QStringLiteral("char"));
+             QStringLiteral("uint32_t"));
     QCOMPARE(Find<QComboBox>(options, QStringLiteral("KeyCodeReturnTypeCB"))->currentText(),
-             QStringLiteral("char"));
+             QStringLiteral("uint24"));
+    QCOMPARE(Find<QComboBox>(options, QStringLiteral("KeyCodeReturnTypeCB"))->currentIndex(), 6);
     QCOMPARE(design.ConstantKeyword, "  const unsigned int");
     QCOMPARE(design.KeyCodeReturnType, "uint24");
     QCOMPARE(design.DataTypeFromAD, "uint32_t");

@@ -79,6 +79,10 @@ std::string Describe(const ScriptAction& a) {
       return "dump";
     case ActionKind::Code:
       return "code";
+    case ActionKind::Open:
+      return "open " + a.text;
+    case ActionKind::Save:
+      return "save " + a.text;
   }
   return {};
 }

@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"Choose", "choose ConstantInt1", ActionKind::Choose, "ConstantInt1", "", false, 0},
         GoodLine{"Toggle", "toggle ADHexCB", ActionKind::Toggle, "ADHexCB", "", false, 0},
         GoodLine{"Dump", "dump", ActionKind::Dump, "", "", false, 0},
-        GoodLine{"Code", "  code  ", ActionKind::Code, "", "", false, 0}),
+        GoodLine{"Code", "  code  ", ActionKind::Code, "", "", false, 0},
+        GoodLine{"Open", "open \"designs/keypad.tkd\"", ActionKind::Open, "", "designs/keypad.tkd",
+                 false, 0},
+        GoodLine{"SaveWithEscapes", "save \"a \\\"b\\\".tkd\"", ActionKind::Save, "", "a \"b\".tkd",
+                 false, 0}),
     CaseName());
 
 TEST(ParseScriptLine, SkipsBlankAndCommentLines) {
@@ -139,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ClickTwoKeys", "click KeyCA(1) KeyCA(2)", "nothing more"},
         BadLine{"ChooseNothing", "choose", "choose needs a control name"},
         BadLine{"DumpWithArgument", "dump all", "dump takes nothing after it"},
-        BadLine{"CodeWithArgument", "code \"x.c\"", "code takes nothing after it"}),
+        BadLine{"CodeWithArgument", "code \"x.c\"", "code takes nothing after it"},
+        BadLine{"OpenWithoutPath", "open", "open needs a path: open \"PATH\""},
+        BadLine{"SaveUnquotedPath", "save keypad.tkd", "malformed JSON string literal"},
+        BadLine{"OpenTwoPaths", "open \"a.tkd\" \"b.tkd\"", "malformed JSON string literal"}),
     CaseName());
 
 TEST(ParseScriptLine, LongLiteralIsCutInTheMessage) {
@@ -170,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongScript{"UnknownAction", "type NumRowEF \"4\"\n\nfrobnicate\ndump\n",
                     "line 3: unknown action frobnicate (expected type, click, rclick, press, "
-                    "select, choose, toggle, dump or code)\n"},
+                    "select, choose, toggle, dump, code, open or save)\n"},
         WrongScript{"UnknownControl", "# rows\ntype NumRowEF \"4\"\npress FindPB\ndump\n",
                     "line 3: unknown control FindPB\n"},
         WrongScript{"IndexOutOfRange", "type NumRowEF \"4\"\nclick KeyCA(64)\ndump\n",

@@ -1,6 +1,7 @@
 // Tests of the code-style options window and of the generated lines that the styles change.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,34 +159,80 @@ INSTANTIATE_TEST_SUITE_P(
                   "uint24"}),
     CaseName());
 
-TEST(CodeGeneratorWI, OpeningAppliesNothing) {
+TEST(CodeGeneratorWI, OpensShowingTheStyleInEffectAndAppliesNothing) {
   KbdCalcWI w;
   w.DataTypeFromAD = "uint16";
   w.ConstantKeyword = "  static const uint8";
   w.ConstantAssignmentOperator = " = ";
   CodeGeneratorWI options(w);
-  EXPECT_TRUE(options.ui.at("DefineRB").value);
+  EXPECT_TRUE(options.ui.at("ConstantUint8RB").value);
+  EXPECT_FALSE(options.ui.at("DefineRB").value);
   EXPECT_TRUE(options.ui.at("DefineRB1").value);
-  EXPECT_EQ(options.ui.at("ADTypeCB").text, "char");
+  EXPECT_EQ(options.ui.at("ADTypeCB").text, "uint16");
+  EXPECT_EQ(options.ui.at("ADTypeCB").row, 5);
   EXPECT_EQ(options.ui.at("KeyCodeReturnTypeCB").text, "char");
+  EXPECT_EQ(options.ui.at("KeyCodeReturnTypeCB").row, 0);
   EXPECT_EQ(w.DataTypeFromAD, "uint16");
   EXPECT_EQ(w.ConstantKeyword, "  static const uint8");
   EXPECT_EQ(w.ConstantAssignmentOperator, " = ");
 }
 
-TEST(CodeGeneratorWI, ReopenedWindowShowsDefaultsWhileDesignKeepsChoices) {
+TEST(CodeGeneratorWI, OpensShowingTheTypeTheGeneratorWrites) {
+  // At program start the generator declares the A/D value int; the window says so too, and
+  // opening it changes no generated line.
+  KbdCalcWI w;
+  WorkedExample(w);
+  const std::optional<std::string> before = w.GenCCode();
+  CodeGeneratorWI options(w);
+  EXPECT_EQ(options.ui.at("ADTypeCB").text, "int");
+  EXPECT_EQ(options.ui.at("ADTypeCB").row, 2);
+  EXPECT_TRUE(options.ui.at("DefineRB").value);
+  EXPECT_TRUE(options.ui.at("DefineRB1").value);
+  EXPECT_EQ(w.GenCCode(), before);
+}
+
+TEST(CodeGeneratorWI, ReopenedWindowShowsTheChoicesInEffect) {
   KbdCalcWI w;
   {
     CodeGeneratorWI options(w);
-    Apply(options, {{"ConstantUint8RB2"}, {"ConstantInt1"}, {"ADTypeCB", "uint16"}});
+    Apply(options, {{"ConstantUint8RB2"},
+                    {"ConstantInt1"},
+                    {"ADTypeCB", "uint16"},
+                    {"KeyCodeReturnTypeCB", "my_key_t"}});
   }
   CodeGeneratorWI reopened(w);
-  EXPECT_TRUE(reopened.ui.at("DefineRB").value);
-  EXPECT_FALSE(reopened.ui.at("ConstantUint8RB2").value);
-  EXPECT_EQ(reopened.ui.at("ADTypeCB").text, "char");
+  EXPECT_FALSE(reopened.ui.at("DefineRB").value);
+  EXPECT_TRUE(reopened.ui.at("ConstantUint8RB2").value);
+  EXPECT_FALSE(reopened.ui.at("DefineRB1").value);
+  EXPECT_TRUE(reopened.ui.at("ConstantInt1").value);
+  EXPECT_EQ(reopened.ui.at("ADTypeCB").text, "uint16");
+  EXPECT_EQ(reopened.ui.at("ADTypeCB").row, 5);
+  // A type of the user's own selects no row.
+  EXPECT_EQ(reopened.ui.at("KeyCodeReturnTypeCB").text, "my_key_t");
+  EXPECT_EQ(reopened.ui.at("KeyCodeReturnTypeCB").row, -1);
   EXPECT_EQ(w.ConstantKeyword, "  static const uint16");
   EXPECT_EQ(w.ConstantKeycodeKeyword, "  static const char");
   EXPECT_EQ(w.DataTypeFromAD, "uint16");
+  // Choosing what it shows changes nothing, picking another style does.
+  reopened.ui.setValue(reopened.ui.at("ConstantUint8RB2"), true);
+  EXPECT_EQ(w.ConstantKeyword, "  static const uint16");
+  reopened.ui.setValue(reopened.ui.at("DefineRB"), true);
+  EXPECT_EQ(w.ConstantKeyword, "  #define");
+}
+
+TEST(CodeGeneratorWI, ShowsAReplacedStyleWithoutApplyingIt) {
+  KbdCalcWI w;
+  CodeGeneratorWI options(w);
+  // The design's style replaced as a design file opening does: properties written directly.
+  w.ConstantKeyword = "  const unsigned int";
+  w.ConstantKeycodeKeyword = "  static const uint8";
+  w.ConstantAssignmentOperator = " ";
+  w.DataTypeFromAD = "unsigned char";
+  options.ShowDesignStyle();
+  EXPECT_TRUE(options.ui.at("ConstantInt").value);
+  EXPECT_TRUE(options.ui.at("ConstantUint8RB1").value);
+  EXPECT_EQ(options.ui.at("ADTypeCB").text, "unsigned char");
+  EXPECT_EQ(w.ConstantAssignmentOperator, " ");  // no handler ran
 }
 
 struct RadioCase {

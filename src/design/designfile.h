@@ -1,0 +1,101 @@
+// Design files: what the user set in the design window (and what it showed of the last Check or
+// Find) as plain data, and that data as JSON text. Reading the text validates every member
+// before anything is returned; nothing here touches a window or a file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "analysis/ladder.h"
+
+namespace tavlin {
+
+// The "format" member every design file carries, the version this program writes and reads
+// (and every older one), and the file name extension the programs propose.
+inline constexpr std::string_view kDesignFormat = "Tavlin keypad design";
+inline constexpr std::int64_t kDesignVersion = 1;
+inline constexpr std::string_view kDesignExtension = ".tkd";
+
+// The input fields a design keeps, by control name, in the order the file lists them.
+inline constexpr std::array<std::string_view, 11> kDesignFields = {
+    "ContactREF", "NumColEF", "NumRowEF",  "EVoltageEF", "ADResEF",  "ADAccEF",
+    "ADMaxImpEF", "RPercent", "TempMaxEF", "TempMinEF",  "RTempCoEF"};
+
+// The name a key position shows while no key sits there, until a size change renames it.
+inline constexpr std::string_view kUnusedKeyName = "KeyPad_XX";
+
+// The options window's choices: the radio button on in each group, the assignment operator
+// that the button chosen last wrote (ConstantAssignmentOperator) and the two type texts.
+struct DesignCodeStyle {
+  std::string limits = "DefineRB";     // a button of ConstantsGB
+  std::string keyCodes = "DefineRB1";  // a button of ConstantsKeyCodeG1
+  std::string assignmentOperator = " ";
+  std::string adType = "int";       // DataTypeFromAD
+  std::string returnType = "char";  // KeyCodeReturnType
+  friend bool operator==(const DesignCodeStyle&, const DesignCodeStyle&) = default;
+};
+
+// What the window showed of the last Check or Find and of hand edits of the grid, beyond the
+// texts: kept so that an opened design looks and behaves as it did when it was saved.
+struct DesignShown {
+  std::string results;                // WarningsST
+  KeySet overlapping;                 // keys marked as overlapping (KeySwitchHiLite)
+  bool resistorsCurrent = true;       // resistor values in black (checked or found), not grey
+  bool columnsRed = false;            // NumColEF in red (more than 8)
+  bool rowsRed = false;               // NumRowEF in red
+  bool generateEnabled = false;       // GenCodePB enabled (a search has run)
+  bool keepGridOnRowEdit = false;     // DisableKeyRedrawRow
+  bool keepGridOnColumnEdit = false;  // DisableKeyRedrawCol
+  friend bool operator==(const DesignShown&, const DesignShown&) = default;
+};
+
+struct Design {
+  std::array<std::string, kDesignFields.size()> fields;  // texts, exactly as typed
+  std::array<std::string, 8> hi;                         // HiSideREF(0..7)
+  std::array<std::string, 7> lo;                         // LoSideREF(0..6)
+  int seriesRow = 4;                                     // SeriesPU, 0 (E6) to 5 (E192)
+  bool enhanced = false;              // the goal: MaxDistRB on (else MinNumValRB)
+  bool hex = false;                   // ADHexCB
+  KeySet keys;                        // positions with a key
+  std::array<std::string, 64> names;  // KeyNameEF(0..63), hidden ones included
+  DesignCodeStyle codeStyle;
+  DesignShown shown;
+  friend bool operator==(const Design&, const Design&) = default;
+};
+
+// Whether two designs hold the same settings: everything but what the window showed of the
+// last Check or Find (`shown`). A Check that changes no text changes no setting.
+bool SameSettings(const Design& a, const Design& b);
+
+// Whether any resistor field holds more than blanks.
+bool HoldsResistorValues(const Design& design);
+
+// Why a text is not a design this program can open.
+struct DesignError {
+  enum class Kind {
+    NotJson,       // not JSON at all
+    NotDesign,     // JSON, but not a design file (no or another "format")
+    NewerVersion,  // a design of a version newer than this program reads
+    BadMember,     // a design with a member that is missing, of the wrong type or out of range
+  };
+  Kind kind = Kind::BadMember;
+  std::string member;  // the member at fault as a path ("keys[2].position"); empty for NotJson
+  std::string reason;  // what is wrong with it
+  friend bool operator==(const DesignError&, const DesignError&) = default;
+};
+
+// One sentence naming the member and what is wrong with it, for messages.
+std::string DescribeDesignError(const DesignError& error);
+
+// Reads a design file's text: the whole design, or the first thing wrong with it. Never
+// throws; any text (not UTF-8, deeply nested, huge) gives one or the other.
+std::variant<Design, DesignError> LoadDesign(std::string_view json);
+
+// The file's text for a design: JSON, two-space indented, ending with a line end. Bytes that
+// are not UTF-8 in a text are written as U+FFFD.
+std::string DesignText(const Design& design);
+
+}  // namespace tavlin

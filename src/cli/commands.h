@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/script.h"
+#include "codegen/formats.h"
 
 namespace tavlin::cli {
 
@@ -69,9 +70,11 @@ enum class Command { Find, Check, Inspect, Generate };
 struct CommandRequest {
   Command command = Command::Find;
   DesignOptions design;
-  std::vector<KeyAt> inspect;         // Inspect: the keys clicked, in order
-  std::optional<std::string> output;  // Generate: the file (standard output without one)
-  bool json = false;                  // print the state dump instead of the summary
+  std::vector<KeyAt> inspect;             // Inspect: the keys clicked, in order
+  std::optional<std::string> output;      // Generate: the file (standard output without one)
+  bool json = false;                      // print the state dump instead of the summary
+  OutputFormat format = OutputFormat::C;  // Generate: the output format
+  TargetOptions target;                   // Generate: the A/D channel and label of a format
 };
 
 // The readable summary: the resistor values in use, the results line and a table of the

@@ -1,6 +1,7 @@
-// Generate Code: generate the decoder, ask for a file, replace it atomically.
+// Generate Code: generate the decoder, ask for a file and its format, replace it atomically.
 #include "codegen/export.h"
 #include "design/kbdcalcwi.h"
+#include "design/outputs.h"
 
 namespace tavlin {
 
@@ -27,9 +28,16 @@ void KbdCalcWI::GenCodePB_Action() {
     exportUi->showMessage(kOverlapMessage);
     return;
   }
-  const std::optional<std::string> path = exportUi->askSavePath(kSavePrompt);
-  if (!path) return;
-  if (!WriteFileAtomically(*path, *code)) exportUi->showMessage(kCannotCreateMessage);
+  const std::optional<SaveChoice> choice = exportUi->askSaveTarget(kSavePrompt);
+  if (!choice) return;
+  if (choice->format == OutputFormat::C) {
+    if (!WriteFileAtomically(choice->path, *code)) exportUi->showMessage(kCannotCreateMessage);
+    return;
+  }
+  // The other formats, with the dialog's defaults for the A/D channel and label; the summary
+  // says what was written and where a target's own rule reads the keys differently.
+  const SaveOutcome outcome = SaveDesignAs(*this, choice->format, choice->path, TargetOptions{});
+  exportUi->showMessage(outcome.saved ? SummaryText(outcome.summary) : outcome.message);
 }
 
 }  // namespace tavlin

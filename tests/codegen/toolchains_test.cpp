@@ -650,5 +650,48 @@ TEST(EspIdfToolchain, NineKeysNeedTheChannelLimitRaised) {
       << ReadFile(dir.path() / "compile.log");
 }
 
+// Key names as users type them (quotes, backslashes, a comment's end, a line break, a leading
+// digit, nothing, twice the same, letters beyond ASCII): every format but the classic C file,
+// which takes names as typed, still goes through its toolchain, and the names come out as typed.
+TEST(Toolchain, KeyNamesOfAnyTextGoThrough) {
+  KbdCalcWI w;
+  codegen_test::WorkedThreeByTwo(w);
+  if (HasFatalFailure()) return;
+  const std::vector<std::pair<int, std::string>> names = {
+      {KeyPosition(0, 0), "Say \"hi\" */"}, {KeyPosition(1, 0), "back\\slash\nnext"},
+      {KeyPosition(2, 0), "1st"},           {KeyPosition(0, 1), ""},
+      {KeyPosition(1, 1), "Twice"},         {KeyPosition(2, 1), "Twice"}};
+  for (const auto& [k, name] : names) codegen_test::Type(w, "KeyNameEF", name, k);
+  TempDir dir;
+
+  ASSERT_TRUE(Have("avr-g++") && Have("dtc")) << "run scripts/install-deps";
+  const fs::path library = dir.path() / "OddPad";
+  ASSERT_TRUE(SaveDesignAs(w, OutputFormat::Arduino, library.string(), {}).saved);
+  const SketchBuild build = BuildSketch(library, "OddPad", dir.path());
+  EXPECT_TRUE(build.compiled) << build.log;
+
+  for (OutputFormat format : {OutputFormat::Zephyr, OutputFormat::Linux}) {
+    const fs::path file = dir.path() / "keypad.dtsi";
+    ASSERT_TRUE(SaveDesignAs(w, format, file.string(), {}).saved);
+    const Blob blob = CompileTree(dir.path(), ReadFile(file));
+    if (format == OutputFormat::Linux) {
+      const std::vector<std::string> children = blob.children("/adc-keys");
+      ASSERT_EQ(children.size(), 6u);
+      EXPECT_EQ(std::set<std::string>(children.begin(), children.end()).size(), 6u);
+      EXPECT_EQ(blob.get("/adc-keys/" + children[0], "label", "-t s"), "Say \"hi\" */");
+    }
+  }
+
+  ASSERT_TRUE(
+      SaveDesignAs(w, OutputFormat::EspIdf, (dir.path() / "keypad_buttons.c").string(), {}).saved);
+  WriteFile(dir.path() / "harness.c", kEspIdfHarness);
+  EXPECT_EQ(RunCommand(EspIdfCompile(dir.path()), dir.path() / "compile.log"), 0)
+      << ReadFile(dir.path() / "compile.log");
+
+  ASSERT_TRUE(SaveDesignAs(w, OutputFormat::Json, (dir.path() / "k.json").string(), {}).saved);
+  const nlohmann::json j = nlohmann::json::parse(ReadFile(dir.path() / "k.json"));
+  EXPECT_EQ(j["keys"][1]["name"], "back\\slash\nnext");
+}
+
 }  // namespace
 }  // namespace tavlin

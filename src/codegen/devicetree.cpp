@@ -270,7 +270,8 @@ Output LinuxOutput(const OutputDesign& d, const TargetOptions& options) {
     levelTexts.push_back(std::to_string(levelsUv.back()) + " uV");
   }
   const LevelCheck check =
-      CheckLevels(d, levels, "Linux's adc-keys driver", 31, "the binding forbids equal thresholds");
+      CheckLevels(d, levels, "Linux's adc-keys driver", 31,
+                  "the driver compares whole millivolts and reports only the first");
   const std::vector<InputKeyCode> codes = AssignInputKeyCodes(KeyNames(d.keys));
   const std::vector<std::string> nodes = NodeNames(d.keys, "button-", '-');
   const std::string label = options.adcLabel;

@@ -338,9 +338,11 @@ TEST(DevicetreeOutput, KeysOnOneLevelCannotBeExpressed) {
             std::string::npos)
       << SummaryOf(zephyr);
   const Output linux = LinuxOutput(d, {});
-  EXPECT_NE(SummaryOf(linux).find(
-                "K0 and K1 share the level 0 mV: the binding forbids equal thresholds."),
-            std::string::npos)
+  EXPECT_NE(
+      SummaryOf(linux).find(
+          "K0 and K1 share the level 0 mV: the driver compares whole millivolts and reports only "
+          "the first."),
+      std::string::npos)
       << SummaryOf(linux);
 }
 

@@ -26,8 +26,7 @@ class ExportDialogs : public ExportUi {
   void showMessage(std::string_view text) override;
 
   // When set, answers the save dialog instead of showing it (for tests): the chosen path, or
-  // nothing for Cancel.
-  // Also answers Generate Code's dialog, with the classic C file.
+  // nothing for Cancel. It answers Generate Code's dialog too, with the classic C file.
   std::function<std::optional<std::string>(std::string_view prompt)> answerSaveDialog;
   // When set, runs instead of Generate Code's dialog (for tests): it gets the dialog as built,
   // may choose a file type and a file, and returns whether the dialog was accepted.

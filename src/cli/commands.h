@@ -70,11 +70,12 @@ enum class Command { Find, Check, Inspect, Generate };
 struct CommandRequest {
   Command command = Command::Find;
   DesignOptions design;
-  std::vector<KeyAt> inspect;             // Inspect: the keys clicked, in order
-  std::optional<std::string> output;      // Generate: the file (standard output without one)
-  bool json = false;                      // print the state dump instead of the summary
-  OutputFormat format = OutputFormat::C;  // Generate: the output format
-  TargetOptions target;                   // Generate: the A/D channel and label of a format
+  std::vector<KeyAt> inspect;         // Inspect: the keys clicked, in order
+  std::optional<std::string> output;  // Generate: the file (standard output without one)
+  bool json = false;                  // print the state dump instead of the summary
+  // Generate: the output format, and the A/D channel and label of a format.
+  OutputFormat format = OutputFormat::C;
+  TargetOptions target;
 };
 
 // The readable summary: the resistor values in use, the results line and a table of the

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 namespace tavlin::app {
 
@@ -20,6 +21,29 @@ std::optional<std::string> ExportDialogs::askSavePath(std::string_view prompt) {
   const QString path = QFileDialog::getSaveFileName(nullptr, Q(prompt));
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
+}
+
+std::optional<SaveChoice> ExportDialogs::askSaveTarget(std::string_view prompt) {
+  if (answerSaveDialog) {
+    std::optional<std::string> path = answerSaveDialog(prompt);
+    if (!path) return std::nullopt;
+    return SaveChoice{std::move(*path), OutputFormat::C};
+  }
+  QFileDialog dialog(nullptr, Q(prompt));
+  dialog.setObjectName(QStringLiteral("GenerateCodeDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  QStringList types;
+  for (const OutputFormatInfo& info : kOutputFormats) types << Q(info.fileType);
+  dialog.setNameFilters(types);
+  dialog.selectNameFilter(types.front());
+  const bool accepted =
+      answerFileDialog ? answerFileDialog(dialog) : dialog.exec() == QDialog::Accepted;
+  const QStringList files = dialog.selectedFiles();
+  if (!accepted || files.isEmpty() || files.front().isEmpty()) return std::nullopt;
+  const QByteArray type = dialog.selectedNameFilter().toUtf8();
+  const std::optional<OutputFormat> format =
+      FormatOfFileType(std::string_view(type.constData(), static_cast<std::size_t>(type.size())));
+  return SaveChoice{files.front().toStdString(), format.value_or(OutputFormat::C)};
 }
 
 void ExportDialogs::showMessage(std::string_view text) {

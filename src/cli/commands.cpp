@@ -7,6 +7,7 @@
 #include "cli/dump.h"
 #include "codegen/export.h"
 #include "design/designapply.h"
+#include "design/outputs.h"
 #include "values/numformat.h"
 
 namespace tavlin::cli {
@@ -208,6 +209,49 @@ void PrintSummary(KbdCalcWI& w, std::ostream& out) {
 
 namespace {
 
+// Generate in a format other than the classic C file: to the file or folder of -o, or the one
+// file of the format to standard output. The save summary follows the design's summary (with
+// --json, whose output is one JSON line, it goes to the error stream).
+template <typename Report>
+int WriteFormat(const CommandRequest& request, const KbdCalcWI& w, Report& report,
+                std::ostream& out, std::ostream& err) {
+  auto printSummary = [&](std::ostream& to, const std::vector<std::string>& summary) {
+    for (const std::string& line : summary) to << line << '\n';
+    to << std::flush;
+  };
+  if (!request.output) {
+    const Output output = OutputOf(w, request.format, request.target);
+    if (!output.refusal.empty()) {
+      out << std::flush;
+      err << output.refusal << '\n';
+      return 1;
+    }
+    if (output.files.size() != 1 || !output.files.front().path.empty()) {
+      out << std::flush;
+      err << "--format " << FormatInfo(request.format).name
+          << " writes a folder: name it with -o\n";
+      return 2;
+    }
+    out << output.files.front().text << std::flush;
+    printSummary(err, output.summary);
+    return 0;
+  }
+  const SaveOutcome outcome = SaveDesignAs(w, request.format, *request.output, request.target);
+  if (!outcome.saved) {
+    out << std::flush;
+    err << outcome.message << '\n';
+    return 1;
+  }
+  report();
+  if (request.json) {
+    printSummary(err, outcome.summary);
+  } else {
+    out << '\n';
+    printSummary(out, outcome.summary);
+  }
+  return 0;
+}
+
 int RunActions(const CommandRequest& request, Session& session, std::ostream& out,
                std::ostream& err, bool designHoldsValues) {
   KbdCalcWI& w = session.design();
@@ -268,6 +312,7 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
         err << kOverlapMessage << '\n';
         return 1;
       }
+      if (request.format != OutputFormat::C) return WriteFormat(request, w, report, out, err);
       if (!request.output) {
         out << *code << std::flush;
         return 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/script.h"
+#include "codegen/formats.h"
 
 namespace tavlin::cli {
 
@@ -76,6 +77,9 @@ struct CommandRequest {
   // and the file the resulting design is saved to when the command succeeds.
   std::optional<std::string> designFile;
   std::optional<std::string> saveFile;
+  // Generate: the output format, and the A/D channel and label of a format.
+  OutputFormat format = OutputFormat::C;
+  TargetOptions target;
 };
 
 // The readable summary: the resistor values in use, the results line and a table of the

@@ -42,6 +42,8 @@ constexpr const char* kExamples =
     "  tavlin-kbd generate --rows 4 --cols 3 --bits 10 --accuracy 2 --impedance 10k -o keypad.c\n"
     "  tavlin-kbd find --rows 4 --cols 3 --bits 10 --accuracy 2 --impedance 10k --save keypad.tkd\n"
     "  tavlin-kbd generate --design keypad.tkd -o keypad.c\n"
+    "  tavlin-kbd generate --rows 4 --cols 3 --bits 10 --accuracy 2 --impedance 10k --format "
+    "zephyr -o keypad.overlay\n"
     "  tavlin-kbd run session.tks";
 
 constexpr const char* kScriptHelp =
@@ -179,6 +181,41 @@ void AddDesignOptions(CLI::App& cmd, DesignOptions& d, RawKeys& raw) {
        "type of the key code that DecodeKeys returns, typed into KeyCodeReturnTypeCB", style);
 }
 
+// generate's output formats and their options.
+void AddFormatOptions(CLI::App& cmd, CommandRequest& request) {
+  std::vector<std::string> names;
+  for (const OutputFormatInfo& info : kOutputFormats) names.emplace_back(info.name);
+  const char* group = "Output format";
+  cmd.add_option_function<std::string>(
+         "--format",
+         [&request](const std::string& name) { request.format = FormatNamed(name).value(); },
+         "c: the classic C decoder (the default); arduino: a library folder with an example "
+         "sketch; zephyr: a devicetree overlay for Zephyr's adc-keys driver; linux: a devicetree "
+         "fragment for Linux's adc-keys driver; esp-idf: a C source for Espressif's button "
+         "component; json: the design and every key's window for other tools. The formats "
+         "whose drivers pick the nearest level list the counts they read differently from the "
+         "windows, in the file and in the summary.")
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember(names))
+      ->group(group);
+  cmd.add_option("--adc-channel", request.target.adcChannel,
+                 "the converter input of the ladder: the pin A<N> (arduino), the io-channels "
+                 "channel (zephyr, linux), adc_channel (esp-idf); default 0")
+      ->type_name("N")
+      ->check(CLI::Range(0, 255))
+      ->group(group);
+  cmd.add_option("--adc-label", request.target.adcLabel,
+                 "the devicetree label of the converter's node (zephyr, linux); default adc")
+      ->type_name("LABEL")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            if (IsCIdentifier(text)) return {};
+            return "a label is letters, digits and _, not starting with a digit: " + text;
+          },
+          "", "LABEL"))
+      ->group(group);
+}
+
 CLI::App* AddCommand(CLI::App& app, const char* name, const char* help, CommandRequest& request,
                      RawKeys& raw) {
   CLI::App* cmd = app.add_subcommand(name, help);
@@ -244,11 +281,17 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       app, "generate",
       "Generate the C decoder: finds resistor values first unless --hi is given or the "
       "--design file holds them, then writes the decoder to FILE (replaced in one step, and "
-      "the summary printed) or to standard output.",
+      "the summary printed) or to standard output. --format writes it for Arduino, Zephyr, "
+      "Linux, ESP-IDF or as JSON instead.",
       request, raw);
   CLI::Option* output =
-      generate->add_option("-o,--output", request.output, "the C file to write")->type_name("FILE");
+      generate
+          ->add_option("-o,--output", request.output,
+                       "the file to write; for --format arduino the library folder, whose name "
+                       "is the library's")
+          ->type_name("FILE");
   generate->get_option("--json")->needs(output);
+  AddFormatOptions(*generate, request);
 
   try {
     app.parse(argc, argv);

@@ -1,9 +1,10 @@
-// Generate Code: generate the decoder, ask for a file, replace it atomically.
+// Generate Code: generate the decoder, ask for a file and its format, replace it atomically.
 #include <algorithm>
 
 #include "codegen/export.h"
 #include "codegen/stylecheck.h"
 #include "design/kbdcalcwi.h"
+#include "design/outputs.h"
 
 namespace tavlin {
 
@@ -43,9 +44,16 @@ void KbdCalcWI::GenCodePB_Action() {
   }
   // A style that is not valid C on every compiler: say so and name the fix, then save anyway.
   for (const StyleProblem& problem : CodeStyleProblems()) exportUi->showMessage(problem.message);
-  const std::optional<std::string> path = exportUi->askSavePath(kSavePrompt);
-  if (!path) return;
-  if (!WriteFileAtomically(*path, *code)) exportUi->showMessage(kCannotCreateMessage);
+  const std::optional<SaveChoice> choice = exportUi->askSaveTarget(kSavePrompt);
+  if (!choice) return;
+  if (choice->format == OutputFormat::C) {
+    if (!WriteFileAtomically(choice->path, *code)) exportUi->showMessage(kCannotCreateMessage);
+    return;
+  }
+  // The other formats, with the dialog's defaults for the A/D channel and label; the summary
+  // says what was written and where a target's own rule reads the keys differently.
+  const SaveOutcome outcome = SaveDesignAs(*this, choice->format, choice->path, TargetOptions{});
+  exportUi->showMessage(outcome.saved ? SummaryText(outcome.summary) : outcome.message);
 }
 
 }  // namespace tavlin

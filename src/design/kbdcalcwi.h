@@ -14,11 +14,18 @@
 #include "analysis/ladder.h"
 #include "codegen/decoder.h"
 #include "codegen/stylecheck.h"
+#include "codegen/formats.h"
 #include "design/control.h"
 #include "design/layout.h"
 #include "values/engnotation.h"
 
 namespace tavlin {
+
+// The answer of a save dialog that offers file types: the path and the output format chosen.
+struct SaveChoice {
+  std::string path;
+  OutputFormat format = OutputFormat::C;
+};
 
 // What the export command needs of the platform: a save dialog and a message box.
 class ExportUi {
@@ -26,6 +33,14 @@ class ExportUi {
   virtual ~ExportUi() = default;
   // A modal save-file dialog with a prompt; the chosen path, or nothing when cancelled.
   virtual std::optional<std::string> askSavePath(std::string_view prompt) = 0;
+  // The save dialog of Generate Code, which offers the output formats (kOutputFormats) as file
+  // types, the classic C file first. A platform without the choice answers with the plain
+  // dialog, whose file is the classic C file.
+  virtual std::optional<SaveChoice> askSaveTarget(std::string_view prompt) {
+    std::optional<std::string> path = askSavePath(prompt);
+    if (!path) return std::nullopt;
+    return SaveChoice{std::move(*path), OutputFormat::C};
+  }
   // A modal message box with an OK button.
   virtual void showMessage(std::string_view text) = 0;
 };

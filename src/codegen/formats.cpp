@@ -1,0 +1,181 @@
+// The output formats: their names, the dispatch, the text helpers and the writing of files.
+#include "codegen/formats.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "codegen/export.h"
+
+namespace tavlin {
+
+const OutputFormatInfo& FormatInfo(OutputFormat format) {
+  for (const OutputFormatInfo& info : kOutputFormats) {
+    if (info.format == format) return info;
+  }
+  return kOutputFormats[0];
+}
+
+std::optional<OutputFormat> FormatNamed(std::string_view name) {
+  for (const OutputFormatInfo& info : kOutputFormats) {
+    if (info.name == name) return info.format;
+  }
+  return std::nullopt;
+}
+
+std::optional<OutputFormat> FormatOfFileType(std::string_view fileType) {
+  for (const OutputFormatInfo& info : kOutputFormats) {
+    if (info.fileType == fileType) return info.format;
+  }
+  return std::nullopt;
+}
+
+std::string TargetOptionsProblem(OutputFormat format, const TargetOptions& options) {
+  const bool channel = format == OutputFormat::Arduino || format == OutputFormat::Zephyr ||
+                       format == OutputFormat::Linux || format == OutputFormat::EspIdf;
+  const bool label = format == OutputFormat::Zephyr || format == OutputFormat::Linux;
+  if (channel && (options.adcChannel < 0 || options.adcChannel > 255)) {
+    return "The A/D channel must be a number from 0 to 255.";
+  }
+  if (label && !IsCIdentifier(options.adcLabel)) {
+    return "The converter's devicetree label must be letters, digits and _, not starting with a "
+           "digit.";
+  }
+  return {};
+}
+
+Output GenerateOutput(OutputFormat format, const OutputDesign& design, const TargetOptions& options,
+                      const CodeStyle& style) {
+  if (std::string problem = TargetOptionsProblem(format, options); !problem.empty()) {
+    Output refused;
+    refused.refusal = std::move(problem);
+    return refused;
+  }
+  switch (format) {
+    case OutputFormat::C: {
+      Output output;
+      output.files.push_back({"", DecoderText(design.document, design.keys, style)});
+      return output;
+    }
+    case OutputFormat::Arduino:
+      return ArduinoOutput(design, options);
+    case OutputFormat::Zephyr:
+      return ZephyrOutput(design, options);
+    case OutputFormat::Linux:
+      return LinuxOutput(design, options);
+    case OutputFormat::EspIdf:
+      return EspIdfOutput(design, options);
+    case OutputFormat::Json:
+      return JsonOutput(design);
+  }
+  return {};
+}
+
+bool WriteOutput(const Output& output, const std::string& path) {
+  namespace fs = std::filesystem;
+  if (output.files.empty()) return false;
+  for (const OutputFile& file : output.files) {
+    if (file.path.empty()) {
+      if (!WriteFileAtomically(path, file.text)) return false;
+      continue;
+    }
+    const fs::path target = fs::path(path) / file.path;
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (error) return false;
+    if (!WriteFileAtomically(target.string(), file.text)) return false;
+  }
+  return true;
+}
+
+bool IsCIdentifier(std::string_view text) {
+  if (text.empty()) return false;
+  const auto letter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  };
+  if (!letter(text[0])) return false;
+  for (char c : text) {
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+std::string CIdentifierOf(std::string_view name, std::vector<std::string>& taken) {
+  std::string id;
+  for (char c : name) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    id += keep ? c : '_';
+  }
+  if (id.empty() || (id[0] >= '0' && id[0] <= '9')) id = "Key_" + id;
+  std::string unique = id;
+  for (int n = 2; std::find(taken.begin(), taken.end(), unique) != taken.end(); ++n) {
+    unique = id + "_" + std::to_string(n);
+  }
+  taken.push_back(unique);
+  return unique;
+}
+
+std::string EscapedString(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      // Three octal digits: a following digit cannot extend the escape.
+      out += '\\';
+      out += static_cast<char>('0' + ((byte >> 6) & 7));
+      out += static_cast<char>('0' + ((byte >> 3) & 7));
+      out += static_cast<char>('0' + (byte & 7));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string CommentText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t') {
+      out += ' ';
+    } else if (c == '/' && !out.empty() && out.back() == '*') {
+      out += " /";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
+  const std::size_t indent = std::min(text.find_first_not_of(' '), text.size());
+  std::vector<std::string> lines;
+  std::string line(indent, ' ');
+  bool empty = true;  // the line holds no word yet
+  std::size_t at = indent;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (!empty && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.assign(indent == 0 ? 0 : indent + 2, ' ');
+      empty = true;
+    }
+    if (!empty) line += ' ';
+    line += word;
+    empty = false;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+double NominalVoltageOf(const OutputDesign& design, const DecoderKey& key) {
+  const double pullDown = PullDown(design.ladder, KeyRow(key.position), KeyColumn(key.position));
+  return NominalVoltage(design.model.conditions().V, design.ladder.top, pullDown);
+}
+
+}  // namespace tavlin

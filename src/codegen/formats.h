@@ -1,0 +1,116 @@
+// The design written for the places where firmware is built: the classic C file, an Arduino
+// library, a Zephyr or Linux devicetree node for the adc-keys drivers, an ESP-IDF source for
+// Espressif's button component, and a JSON description for other tools.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/keywindow.h"
+#include "analysis/ladder.h"
+#include "codegen/decoder.h"
+
+namespace tavlin {
+
+enum class OutputFormat { C, Arduino, Zephyr, Linux, EspIdf, Json };
+
+struct OutputFormatInfo {
+  OutputFormat format;
+  std::string_view name;      // the command line's word
+  std::string_view fileType;  // the save dialog's file type: a description and its patterns
+};
+
+// Every format, the classic C file first (the default).
+inline constexpr OutputFormatInfo kOutputFormats[] = {
+    {OutputFormat::C, "c", "C decoder (*.c)"},
+    {OutputFormat::Arduino, "arduino", "Arduino library folder (*)"},
+    {OutputFormat::Zephyr, "zephyr", "Zephyr devicetree overlay (*.overlay)"},
+    {OutputFormat::Linux, "linux", "Linux devicetree fragment (*.dtsi)"},
+    {OutputFormat::EspIdf, "esp-idf", "ESP-IDF button component source (*.c)"},
+    {OutputFormat::Json, "json", "Design description, JSON (*.json)"},
+};
+
+const OutputFormatInfo& FormatInfo(OutputFormat format);
+// The format of a command-line word or a dialog file type; nothing for any other text.
+std::optional<OutputFormat> FormatNamed(std::string_view name);
+std::optional<OutputFormat> FormatOfFileType(std::string_view fileType);
+
+// The design as every format takes it, plain data.
+struct OutputDesign {
+  WindowModel model;             // the converter, the tolerances and the top resistor
+  Ladder ladder;                 // the resistor values in use
+  std::vector<DecoderKey> keys;  // the decoded keys in decoder order (DecoderKeysOf)
+  DecoderDocument document;      // the field texts as typed, the goal, the drawing, the version
+};
+
+// What a format needs besides the design.
+struct TargetOptions {
+  // The Arduino library's name (its folder, header, class and example) and the prefix of the
+  // ESP-IDF source's names. A C identifier for the Arduino library.
+  std::string name = "Keypad";
+  // The converter input the ladder is wired to: the analog pin A<n> on an Arduino, the channel
+  // of io-channels in a devicetree, adc_channel of the ESP-IDF component.
+  int adcChannel = 0;
+  // The devicetree label of the converter's node (io-channels = <&LABEL CHANNEL>).
+  std::string adcLabel = "adc";
+};
+
+struct OutputFile {
+  std::string path;  // relative to the chosen folder; empty for a format of one file
+  std::string text;
+};
+
+struct Output {
+  std::vector<OutputFile> files;
+  // The save summary: what was written and, for the formats that decide with a rule of their
+  // own, where that rule and the windows disagree and whether the format can hold the design.
+  std::vector<std::string> summary;
+  // Why the format cannot be written at all (then there are no files).
+  std::string refusal;
+};
+
+// What is wrong with the options for a format that uses them (a channel outside 0..255, a
+// label that is not a devicetree label), or the empty text.
+std::string TargetOptionsProblem(OutputFormat format, const TargetOptions& options);
+
+// The format's files and summary, or its refusal (the options' problem among them). For
+// OutputFormat::C: the classic file of DecoderText in `style`.
+Output GenerateOutput(OutputFormat format, const OutputDesign& design, const TargetOptions& options,
+                      const CodeStyle& style = {});
+
+// The formats one by one.
+Output ArduinoOutput(const OutputDesign& design, const TargetOptions& options);
+Output ZephyrOutput(const OutputDesign& design, const TargetOptions& options);
+Output LinuxOutput(const OutputDesign& design, const TargetOptions& options);
+Output EspIdfOutput(const OutputDesign& design, const TargetOptions& options);
+Output JsonOutput(const OutputDesign& design);
+
+// Writes the output at `path`: a format of one file replaces the file at `path` atomically;
+// a folder format creates `path` and its subfolders as needed and replaces each of its files
+// atomically (other files in the folder stay). False when any file could not be written.
+bool WriteOutput(const Output& output, const std::string& path);
+
+// ---- Text helpers shared by the formats ----
+
+// Whether the text is a C identifier: a letter or "_", then letters, digits and "_".
+bool IsCIdentifier(std::string_view text);
+// A C identifier made from a key name: every other character becomes "_", a leading digit or
+// an empty name gets the prefix "Key_"; `taken` holds the identifiers given so far, and a
+// repeated one gets "_2", "_3", ... appended.
+std::string CIdentifierOf(std::string_view name, std::vector<std::string>& taken);
+// A C (and devicetree) string literal's content: backslash, quote and control characters
+// escaped; other bytes as they are.
+std::string EscapedString(std::string_view text);
+// Text that can stand inside a /* */ comment: "*/" becomes "* /", line breaks become blanks.
+std::string CommentText(std::string_view text);
+// The text broken into lines of at most `width` bytes at blanks (a word longer than that stands
+// alone). An indented text (a list item) keeps its indent, and its continuation lines get two
+// blanks more.
+std::vector<std::string> Wrapped(std::string_view text, std::size_t width);
+// The nominal voltage at the A/D input of a key: nominal resistors, no contact resistance.
+double NominalVoltageOf(const OutputDesign& design, const DecoderKey& key);
+
+}  // namespace tavlin

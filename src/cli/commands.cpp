@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cli/dump.h"
+#include "codegen/atomicfile.h"
 #include "codegen/export.h"
 #include "values/numformat.h"
 

@@ -1,8 +1,10 @@
-// Saving the generated decoder: an atomic replacement of the target file.
+// The export command: its messages and the order test of the decoder's keys.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "codegen/atomicfile.h"  // WriteFileAtomically, which saves the decoder
 
 namespace tavlin {
 
@@ -12,13 +14,6 @@ class KbdCalcWI;
 // decoder order (column by column, each column from the bottom row up). The decoder's search
 // tree finds every key only then; a hand-typed ladder can break the order.
 bool DecoderOrderIsSound(const KbdCalcWI& window);
-
-// Writes text to a temporary file in the target's folder, flushes it to the disk, closes it and
-// renames it over path, so that the target holds either its old content or the whole new text.
-// An existing target keeps its permission bits; a new one gets 0666 less the umask. On any
-// failure (folder missing or not writable, disk full, path is a folder, rename refused) the
-// temporary file is removed, the target is left untouched and the result is false.
-bool WriteFileAtomically(const std::string& path, std::string_view text);
 
 // Message of the export command when saving fails.
 inline constexpr std::string_view kCannotCreateMessage = "The text file could not be created.";

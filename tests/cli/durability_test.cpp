@@ -29,16 +29,37 @@ int Find(const std::vector<std::string>& lines, const std::regex& pattern, int f
   return -1;
 }
 
+// LeakSanitizer cannot run under a tracer and would fail the traced program of a sanitizer
+// build at its exit.
+constexpr const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
 TEST(Durability, TheDataAreFlushedBeforeTheRenameAndTheFolderAfterIt) {
   TempDir dir;
   const std::string target = dir.file("keys.c");
   WriteFile(target, "old decoder");
   const std::string trace = dir.file("trace");
   const ProcessResult r =
-      RunProcess(TAVLIN_STRACE, {"-f", "-o", trace, "-e",
+      RunProcess(TAVLIN_STRACE, {"-f",
+                                 "-o",
+                                 trace,
+                                 "-E",
+                                 kNoLeakCheck,
+                                 "-e",
                                  "trace=openat,fsync,fdatasync,rename,renameat,renameat2,close",
-                                 TAVLIN_KBD, "generate", "--rows", "2", "--cols", "3", "--bits",
-                                 "10", "--accuracy", "2", "--impedance", "10k", "-o", target});
+                                 TAVLIN_KBD,
+                                 "generate",
+                                 "--rows",
+                                 "2",
+                                 "--cols",
+                                 "3",
+                                 "--bits",
+                                 "10",
+                                 "--accuracy",
+                                 "2",
+                                 "--impedance",
+                                 "10k",
+                                 "-o",
+                                 target});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadFile(target).substr(0, 2), "/*");
   const std::vector<std::string> lines = TraceLines(ReadFile(trace));

@@ -186,6 +186,26 @@ void CheckWindow(KbdCalcWI& w, bool searched, const std::string& step) {
             std::to_string(n.overlapping) + " overlapping keys");
 }
 
+// After Find Resistor Values the ladder fills exactly the extent of the keys: the top
+// resistor, the column chain up to MaxColumn and the row chain up to MaxRow - 1, in black;
+// every other chain field is empty.
+void CheckLadder(KbdCalcWI& w, const std::string& step) {
+  const bool single = w.MaxRow == 0 && w.MaxColumn == 0;
+  Check(!w.HiSideREF(0).text.empty(), "Find writes the top resistor", step);
+  for (int i = 1; i < 8; ++i) {
+    const bool used = !single && i <= w.MaxColumn;
+    Check(w.HiSideREF(i).text.empty() != used && w.HiSideREF(i).textColor == kBlack,
+          "Find writes the column chain up to MaxColumn, in black",
+          step + ": HiSideREF(" + std::to_string(i) + ") " + Quoted(w.HiSideREF(i).text));
+  }
+  for (int j = 0; j < 7; ++j) {
+    const bool used = !single && j < w.MaxRow;
+    Check(w.LoSideREF(j).text.empty() != used && w.LoSideREF(j).textColor == kBlack,
+          "Find writes the row chain up to MaxRow - 1, in black",
+          step + ": LoSideREF(" + std::to_string(j) + ") " + Quoted(w.LoSideREF(j).text));
+  }
+}
+
 void Run(const std::uint8_t* data, std::size_t size) {
   KbdCalcWI w;
   CodeGeneratorWI options(w);
@@ -224,6 +244,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
           const Counts n = CountKeys(w);
           Check(w.text("WarningsST") == ReportLine(n.good, n.overlapping),
                 "after Check and Find the results line reports the keys shown", what);
+          if (op == kPressFind) CheckLadder(w, what);
         }
         break;
       }

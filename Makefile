@@ -1,10 +1,12 @@
 # The two everyday commands: `make run` builds and starts the desktop program,
-# `make test` builds and runs every test, plainly and under the sanitizers, and checks the
-# Debian package (built, installed, run and removed again). `make package` builds the package
-# into build/default/package/.
+# `make test` builds and runs every test, plainly and under the sanitizers, checks the Debian
+# package (built, installed, run and removed again) and the plain Release build, then runs every
+# fuzz target for FUZZ_SECONDS. `make package` builds the package into build/default/package/;
+# `make fuzz` runs only the fuzz targets.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test build package deps clean
+.PHONY: run test build package deps clean fuzz
 
 deps:
 	@scripts/install-deps
@@ -28,6 +30,10 @@ test: deps
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 	@scripts/check-release-build
+	scripts/fuzz $(FUZZ_SECONDS)
+
+fuzz: deps
+	scripts/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cli/dump.h"
+#include "codegen/atomicfile.h"
 #include "codegen/export.h"
 #include "design/designapply.h"
 #include "design/outputs.h"

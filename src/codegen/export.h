@@ -1,17 +1,12 @@
-// Saving the generated decoder: an atomic replacement of the target file.
+// The export command's messages; files are saved by the one atomic writer.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace tavlin {
+#include "codegen/atomicfile.h"  // WriteFileAtomically, which saves the decoder
 
-// Writes text to a temporary file in the target's folder, flushes it to the disk, closes it and
-// renames it over path, so that the target holds either its old content or the whole new text.
-// An existing target keeps its permission bits; a new one gets 0666 less the umask. On any
-// failure (folder missing or not writable, disk full, path is a folder, rename refused) the
-// temporary file is removed, the target is left untouched and the result is false.
-bool WriteFileAtomically(const std::string& path, std::string_view text);
+namespace tavlin {
 
 // Message of the export command when saving fails.
 inline constexpr std::string_view kCannotCreateMessage = "The text file could not be created.";

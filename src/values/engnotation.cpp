@@ -22,7 +22,17 @@ std::string Take(const std::string& s, std::int64_t pos, std::int64_t count) {
 std::string GeneralText(double value, std::int64_t digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*g", static_cast<int>(digits), value);
-  return buf;
+  if (PlainValue(buf) != 0 || value == 0) return buf;
+  // Rounding carried the text past the largest double (1.7e308 with one digit: "2e+308"), and
+  // such a text reads back as 0. The digits are cut off instead, as in the prefix form.
+  std::snprintf(buf, sizeof buf, "%.16e", value);  // 17 significant digits: "d.dddde+XXX"
+  const std::string exact = buf;
+  const std::size_t e = exact.find('e');
+  // The first `digits` digits of the 17, without a bare "." after a single digit.
+  std::string mantissa =
+      exact.substr(0, std::min<std::size_t>(static_cast<std::size_t>(digits) + 1, e));
+  if (mantissa.back() == '.') mantissa.pop_back();
+  return mantissa + exact.substr(e);
 }
 
 // The decimal exponent of `value` once rounded to `digits` significant digits.

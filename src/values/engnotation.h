@@ -27,10 +27,11 @@ void FillFormatTables(FormatTables& tables);
 // decades ("470", "4.70k", "1.00M"); values below 1 are written as decimal fractions ("0.0470").
 // Never fails and never reads outside a string or table: a value that is not positive or not
 // finite gives "0"; values outside the prefix tables (1e21 and more, below 1e-24) are written
-// in C's "%.*g" form ("1e+21"), which Human2Double reads back. Digit counts below 1 count as 1;
-// the prefix form shows at most five or six digits, the "%.*g" form at most 17.
-// A value less than 0.04 % below a power of ten is written as that power when it rounds to it
-// at the digits asked for (999.7 with 3 digits: "1.00k"), otherwise with its own digits.
+// in C's "%.*g" form ("1e+21"), which Human2Double reads back; where that rounding would pass
+// the largest double ("2e+308"), the digits are cut off instead ("1e+308"). Digit counts below 1
+// count as 1; the prefix form shows at most five or six digits, the "%.*g" form at most 17. A value
+// less than 0.04 % below a power of ten is written as that power when it rounds to it at the digits
+// asked for (999.7 with 3 digits: "1.00k"), otherwise with its own digits.
 std::string Double2HumanValue(double value, std::int64_t digits, const FormatTables& tables);
 
 // Reads engineering text: the plain value of the trimmed text, times the power of ten of its

@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kMax = std::numeric_limits<double>::max();
 constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
 
@@ -117,6 +118,12 @@ const HumanTextCase kOutside[] = {
     {"MaxDigits", 4700, kI64Max, "4.7000k"},
     {"MaxDigitsOutsideTables", 1.5e21, kI64Max, "1.5e+21"},
     {"MinDigitsOutsideTables", 1.5e21, kI64Min, "2e+21"},
+    // Rounding up would pass the largest double, and such a text reads back as 0: cut off.
+    {"RoundingPastTheLargestDouble", 1.7e308, 1, "1e+308"},
+    {"LargestDoubleOneDigit", kMax, 1, "1e+308"},
+    {"LargestDoubleTwoDigits", kMax, 2, "1.7e+308"},
+    {"LargestDoubleSixteenDigits", kMax, 16, "1.797693134862315e+308"},
+    {"LargestDoubleSeventeenDigits", kMax, 17, "1.7976931348623157e+308"},
 };
 INSTANTIATE_TEST_SUITE_P(Outside, Double2HumanValueText, testing::ValuesIn(kOutside),
                          [](const auto& row) { return std::string(row.param.name); });
@@ -284,6 +291,20 @@ TEST(HumanNotationRoundTrip, EveryDecadeReadsBackToTheDigitsShown) {
             std::pow(10.0, std::floor(std::log10(v)) - static_cast<double>(digits - 1));
         EXPECT_LT(std::fabs(back - v), unit * (1 + 1e-9)) << v << " -> " << shown;
       }
+    }
+  }
+}
+
+// The largest doubles read back within the digits shown at every digit count: the text of a
+// value never rounds past the largest double, where it would read back as 0.
+TEST(HumanNotationRoundTrip, TheLargestDoublesReadBackWithinTheirDigits) {
+  const FormatTables tables = Filled();
+  for (const double v : {kMax, std::nextafter(kMax, 0.0), 1.7e308, 1.75e308, 9.99e307}) {
+    for (std::int64_t digits = 1; digits <= 17; ++digits) {
+      const std::string text = Double2HumanValue(v, digits, tables);
+      const double back = Human2Double(text);
+      EXPECT_NEAR(back, v, v * std::pow(10.0, static_cast<double>(1 - digits)))
+          << v << " with " << digits << " digits: " << text;
     }
   }
 }

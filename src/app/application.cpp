@@ -37,7 +37,9 @@ void DescribeApplication(QApplication& application) {
                                                 .arg(kVersionNonRelease));
 }
 
-App::App() : design_(std::make_unique<KbdCalcWI>()) {
+App::App()
+    : design_(std::make_unique<KbdCalcWI>()),
+      designTools_(std::make_unique<DesignTools>(*design_)) {
   design_->exportUi = &exportDialogs_;
   quit = [] {
     QApplication::closeAllWindows();
@@ -53,12 +55,14 @@ App::App() : design_(std::make_unique<KbdCalcWI>()) {
     quitOnce();
     return true;
   });
+  designTools_->install(*menuBar_);
 
   KbdCalcWIInstance();
 }
 
 App::~App() {
   // Windows that refer to the design model go before it.
+  designTools_.reset();
   for (auto& window : furtherWindows_) delete window.data();
   delete sharedOptions_.data();
   delete sharedAbout_.data();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/designtools.h"
 #include "app/exportdialogs.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"
@@ -39,6 +40,8 @@ class App : public QObject {
   KbdCalcWI& design() { return *design_; }
   ExportDialogs& exportDialogs() { return exportDialogs_; }
   MenuBar1* menuBar1() const { return menuBar_; }
+  // The Design menu's windows (the A/D map and the verification).
+  DesignTools& designTools() { return *designTools_; }
 
   // The shared instances; asking for one creates and shows it when there is none.
   LayoutWindow* KbdCalcWIInstance();
@@ -58,6 +61,7 @@ class App : public QObject {
   void quitOnce();
 
   std::unique_ptr<KbdCalcWI> design_;
+  std::unique_ptr<DesignTools> designTools_;
   ExportDialogs exportDialogs_;
   QPointer<LayoutWindow> designWindow_;
   QPointer<MenuBar1> menuBar_;

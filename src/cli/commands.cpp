@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cli/dump.h"
+#include "cli/mapverify.h"
 #include "codegen/export.h"
 #include "values/numformat.h"
 
@@ -300,6 +301,10 @@ int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& e
       report();
       return 0;
     }
+    case Command::Map:
+      return RunMap(request, session, out, err);
+    case Command::Verify:
+      return RunVerify(request, session, out, err);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 // then Find Resistor Values, Check, a key inspection or the decoder.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -64,14 +65,16 @@ inline constexpr std::pair<std::string_view, std::string_view> kKeycodeStyles[] 
 // or style, more resistor values than fields).
 std::vector<ScriptAction> ActionsFor(const DesignOptions& options);
 
-enum class Command { Find, Check, Inspect, Generate };
+enum class Command { Find, Check, Inspect, Generate, Map, Verify };
 
 struct CommandRequest {
   Command command = Command::Find;
   DesignOptions design;
   std::vector<KeyAt> inspect;         // Inspect: the keys clicked, in order
-  std::optional<std::string> output;  // Generate: the file (standard output without one)
+  std::optional<std::string> output;  // Generate: the file (standard output without one); Map
   bool json = false;                  // print the state dump instead of the summary
+  std::int64_t builds = 100000;       // Verify: simulated builds
+  std::uint64_t seed = 1;             // Verify: the seed of the random numbers
 };
 
 // The readable summary: the resistor values in use, the results line and a table of the

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -39,6 +40,11 @@ QString MapView::hoverTextAt(QPoint point) const {
   const int bar = BarAt(geometry_, point);
   if (bar < 0 || static_cast<std::size_t>(bar) >= map_.bars.size()) return {};
   return MapText(map_.bars[static_cast<std::size_t>(bar)].hover);
+}
+
+void MapView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (geometry_.size.width() != width()) layOut(width());
 }
 
 void MapView::paintEvent(QPaintEvent*) {
@@ -80,8 +86,8 @@ AdMapWindow::AdMapWindow(KbdCalcWI& design,
   view_ = new MapView();
   scroll_ = new QScrollArea(this);
   scroll_->setWidget(view_);
-  scroll_->setWidgetResizable(false);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The view takes the viewport's width; its height follows from the number of bars.
+  scroll_->setWidgetResizable(true);
   scroll_->setBackgroundRole(QPalette::Base);
 
   auto* buttons = new QHBoxLayout();
@@ -117,14 +123,6 @@ void AdMapWindow::scheduleRefresh() {
 void AdMapWindow::refresh() {
   const DesignData design = PlainDesignOf(design_);
   view_->setMap(AdMapOf(design, verificationOf_ ? verificationOf_(design) : nullptr));
-  view_->layOut(scroll_->viewport()->width());
-  view_->resize(scroll_->viewport()->width(), view_->height());
-}
-
-void AdMapWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  view_->layOut(scroll_->viewport()->width());
-  view_->resize(scroll_->viewport()->width(), view_->height());
 }
 
 bool AdMapWindow::exportMap(bool svg) {

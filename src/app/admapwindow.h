@@ -33,6 +33,7 @@ class MapView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -61,9 +62,6 @@ class AdMapWindow : public QWidget {
   std::function<std::optional<QString>(bool svg)> answerSaveDialog;
   // When set, shows export failures instead of a message box (tests).
   std::function<void(const QString&)> showMessage;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void scheduleRefresh();

@@ -174,7 +174,11 @@ void PaintMap(QPainter& p, const AdMap& map, const MapGeometry& g) {
   }
   p.setFont(MapFont(kSmallPixels));
   const QFontMetricsF small(p.font());
-  for (const MapTick& tick : map.ticks) {
+  // Grid lines at every tick; labels where they do not run into one already written, the
+  // full count's first, so that it always shows.
+  std::vector<std::pair<double, double>> written;  // left and right of each label
+  for (std::size_t n = 0; n < map.ticks.size(); ++n) {
+    const MapTick& tick = map.ticks[(n + map.ticks.size() - 1) % map.ticks.size()];
     const bool last = tick.count == map.fullCount;
     const double x = last ? g.plot.right() : g.xOf(static_cast<double>(tick.count));
     p.setPen(QPen(QColor(215, 215, 215), 1));
@@ -182,6 +186,11 @@ void PaintMap(QPainter& p, const AdMap& map, const MapGeometry& g) {
     const QString label = MapText(tick.text);
     const double w = small.horizontalAdvance(label);
     const double left = last ? x - w : std::max(x - w / 2, g.plot.left());
+    const bool clear = std::none_of(written.begin(), written.end(), [&](const auto& r) {
+      return left < r.second + 6 && left + w + 6 > r.first;
+    });
+    if (!clear) continue;
+    written.emplace_back(left, left + w);
     p.setPen(Colour(kMapGapInk));
     p.drawText(QPointF(left, g.plot.top() - 5), label);
   }

@@ -38,7 +38,9 @@ void DescribeApplication(QApplication& application) {
                                                 .arg(kVersionNonRelease));
 }
 
-App::App() : design_(std::make_unique<KbdCalcWI>()) {
+App::App()
+    : design_(std::make_unique<KbdCalcWI>()),
+      designTools_(std::make_unique<DesignTools>(*design_)) {
   design_->exportUi = &exportDialogs_;
   quit = [] {
     QApplication::closeAllWindows();
@@ -51,6 +53,7 @@ App::App() : design_(std::make_unique<KbdCalcWI>()) {
   menuBar_->setHandler(QStringLiteral("FilePreferences"),
                        [this] { return FilePreferences_Action(); });
   // Quit is registered with the design files: it asks about unsaved changes first.
+  designTools_->install(*menuBar_);
 
   KbdCalcWIInstance();
   setUpDesignFiles();
@@ -104,6 +107,7 @@ void App::showOpenedStyle() {
 
 App::~App() {
   // Windows that refer to the design model go before it.
+  designTools_.reset();
   for (auto& window : furtherWindows_) delete window.data();
   delete sharedOptions_.data();
   delete sharedAbout_.data();

@@ -11,6 +11,7 @@
 
 #include "app/designdialogs.h"
 #include "app/designfiles.h"
+#include "app/designtools.h"
 #include "app/exportdialogs.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"
@@ -43,6 +44,8 @@ class App : public QObject {
   DesignDialogs& designDialogs() { return designDialogs_; }
   DesignFiles& designFiles() { return *designFiles_; }
   MenuBar1* menuBar1() const { return menuBar_; }
+  // The Design menu's windows (the A/D map and the verification).
+  DesignTools& designTools() { return *designTools_; }
 
   // The shared instances; asking for one creates and shows it when there is none.
   LayoutWindow* KbdCalcWIInstance();
@@ -67,6 +70,7 @@ class App : public QObject {
   void showOpenedStyle();
 
   std::unique_ptr<KbdCalcWI> design_;
+  std::unique_ptr<DesignTools> designTools_;
   ExportDialogs exportDialogs_;
   DesignDialogs designDialogs_;
   std::unique_ptr<DesignFiles> designFiles_;

@@ -29,7 +29,7 @@ struct MenuItemRow {
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
 
 // Menus are followed by their items, in order; a submenu's items are filled by the program.
-const std::array<MenuItemRow, 19> kMenuBar1 = {{
+const std::array<MenuItemRow, 22> kMenuBar1 = {{
     {"FileMenu", "&File", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"FileOpenDesign", "&Open Design...", QKeySequence::Open, Qt::Key_O, ItemKind::Item},
     {"FileOpenRecent", "Open &Recent", QKeySequence::UnknownKey, kNoKey, ItemKind::Submenu},
@@ -48,6 +48,9 @@ const std::array<MenuItemRow, 19> kMenuBar1 = {{
     {"EditClear", "&Delete", QKeySequence::UnknownKey, kNoKey, ItemKind::StandardEdit},
     {"UntitledMenu0", "-", QKeySequence::UnknownKey, kNoKey, ItemKind::Separator},
     {"EditSelectAll", "Select &All", QKeySequence::SelectAll, Qt::Key_A, ItemKind::StandardEdit},
+    {"DesignMenu", "&Design", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
+    {"DesignShowADMap", "Show A/D &Map", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
+    {"DesignVerify", "&Verify Design...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"HelpMenu", "Help", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"HelpAboutTavlinKeyboard", "About Tavlin Keyboard", QKeySequence::UnknownKey, kNoKey,
      ItemKind::AboutItem},

@@ -6,6 +6,7 @@
 
 #include "cli/dump.h"
 #include "codegen/atomicfile.h"
+#include "cli/mapverify.h"
 #include "codegen/export.h"
 #include "design/designapply.h"
 #include "design/outputs.h"
@@ -325,6 +326,10 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
       report();
       return 0;
     }
+    case Command::Map:
+      return RunMap(request, session, out, err);
+    case Command::Verify:
+      return RunVerify(request, session, out, err);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 // then Find Resistor Values, Check, a key inspection or the decoder.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -65,13 +66,13 @@ inline constexpr std::pair<std::string_view, std::string_view> kKeycodeStyles[] 
 // or style, more resistor values than fields).
 std::vector<ScriptAction> ActionsFor(const DesignOptions& options);
 
-enum class Command { Find, Check, Inspect, Generate };
+enum class Command { Find, Check, Inspect, Generate, Map, Verify };
 
 struct CommandRequest {
   Command command = Command::Find;
   DesignOptions design;
   std::vector<KeyAt> inspect;         // Inspect: the keys clicked, in order
-  std::optional<std::string> output;  // Generate: the file (standard output without one)
+  std::optional<std::string> output;  // Generate: the file (standard output without one); Map
   bool json = false;                  // print the state dump instead of the summary
   // A design file opened before the options are typed (its resistor values count as given),
   // and the file the resulting design is saved to when the command succeeds.
@@ -80,6 +81,8 @@ struct CommandRequest {
   // Generate: the output format, and the A/D channel and label of a format.
   OutputFormat format = OutputFormat::C;
   TargetOptions target;
+  std::int64_t builds = 100000;       // Verify: simulated builds
+  std::uint64_t seed = 1;             // Verify: the seed of the random numbers
 };
 
 // The readable summary: the resistor values in use, the results line and a table of the

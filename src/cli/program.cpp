@@ -1,11 +1,15 @@
 #include "cli/program.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 #include "cli/commands.h"
+#include "cli/mapverify.h"
 #include "cli/script.h"
 #include "design/appinfo.h"
 
@@ -21,7 +25,8 @@ constexpr const char* kProgramHelp =
 constexpr const char* kExitHelp =
     "Exit status: 0 done; 1 the design window refuses the inputs (its message on standard "
     "error), the design has no key to decode, a file cannot be written, or the --design file "
-    "cannot be opened; 2 a usage error or an error in a session script.";
+    "cannot be opened; 2 a usage error or an error in a session script. verify also exits "
+    "with 1 when a reading was misread.";
 
 constexpr const char* kDesignFileHelp =
     "Design files (.tkd, \"Tavlin keypad design\") are JSON and hold everything set in the "
@@ -31,7 +36,8 @@ constexpr const char* kDesignFileHelp =
     "refused with a message naming the file and the member at fault.";
 
 constexpr const char* kExamples =
-    "find, check, inspect and generate take the design as options, typed into the design "
+    "find, check, inspect, generate, map and verify take the design as options, typed into the "
+    "design "
     "window's fields in a fixed order (contact, columns, rows, reference voltage, resolution, "
     "accuracy, impedance, series, tolerance, temperatures, tempco, keys, names, resistor "
     "values, optimisation goal, code style); tavlin-kbd COMMAND --help lists them.\n\n"
@@ -44,6 +50,9 @@ constexpr const char* kExamples =
     "  tavlin-kbd generate --design keypad.tkd -o keypad.c\n"
     "  tavlin-kbd generate --rows 4 --cols 3 --bits 10 --accuracy 2 --impedance 10k --format "
     "zephyr -o keypad.overlay\n"
+    "  tavlin-kbd map --rows 3 --cols 2 --bits 10 --accuracy 2 --impedance 10k -o map.svg\n"
+    "  tavlin-kbd verify --rows 8 --cols 8 --bits 12 --accuracy 1 --impedance 10k --series E192 "
+    "--enhanced\n"
     "  tavlin-kbd run session.tks";
 
 constexpr const char* kScriptHelp =
@@ -98,6 +107,15 @@ CLI::Validator ListValidator(std::size_t fields) {
         return "at most " + std::to_string(fields) + " comma-separated values";
       },
       "", "LIST" + std::to_string(fields));
+}
+
+// A seed: decimal digits only, within 64 bits.
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
 }
 
 // The raw texts of the repeatable options, turned into DesignOptions after parsing.
@@ -292,6 +310,47 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
           ->type_name("FILE");
   generate->get_option("--json")->needs(output);
   AddFormatOptions(*generate, request);
+  CLI::App* map = AddCommand(
+      app, "map",
+      "Draw the A/D map: finds resistor values first unless --hi is given (then checks them), "
+      "then draws the converter's range with every key's window of counts, the idle window and "
+      "the free counts between them into FILE (PNG or SVG by its extension) and prints the "
+      "summary.",
+      request, raw);
+  map->add_option("-o,--output", request.output, "the map file to write, ending in .png or .svg")
+      ->type_name("FILE")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& path) -> std::string {
+            return IsMapFileName(path) ? "" : "the file name must end in .png or .svg";
+          },
+          "", "MAPFILE"));
+  CLI::App* verify = AddCommand(
+      app, "verify",
+      "Verify the design by simulation: finds resistor values first unless --hi is given (then "
+      "checks them), then simulates builds of the keypad with every resistor, its temperature "
+      "coefficient, the temperature, the contact resistances and the converter error drawn "
+      "at random within their fields, presses every key in each build and decodes each reading "
+      "as the generated DecodeKeys does. Prints the summary and each key's readings and "
+      "misreads (--json: the state dump with a \"verification\" member). Exit status 0 when "
+      "nothing was misread, 1 otherwise.",
+      request, raw);
+  verify->add_option("--builds", request.builds, "the number of simulated builds")
+      ->type_name("N")
+      ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()))
+      ->default_str("100000");
+  verify
+      ->add_option_function<std::string>(
+          "--seed", [&request](const std::string& text) { request.seed = ParseSeed(text).value(); },
+          "the seed of the random numbers, 0 to 18446744073709551615: the same seed gives the "
+          "same result")
+      ->type_name("S")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            return ParseSeed(text) ? "" : "expected a whole number from 0 to 2^64 - 1, not " + text;
+          },
+          "", "SEED"))
+      ->default_str("1");
 
   try {
     app.parse(argc, argv);
@@ -321,6 +380,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     if (check->parsed()) request.command = Command::Check;
     if (inspect->parsed()) request.command = Command::Inspect;
     if (generate->parsed()) request.command = Command::Generate;
+    if (map->parsed()) request.command = Command::Map;
+    if (verify->parsed()) request.command = Command::Verify;
     return RunCommand(request, out, err);
   } catch (const std::exception& e) {
     out << std::flush;

@@ -212,6 +212,31 @@ void WriteDecisionTree(const std::vector<DecoderKey>& keys, std::int64_t hi, std
   line += 1;
 }
 
+std::int64_t DecodeLikeGenerated(const std::vector<DecoderKey>& keys, std::int64_t count) {
+  if (keys.empty()) return kKeyNone;
+  const auto key = [&keys](std::int64_t n) -> const DecoderKey& {
+    return keys[static_cast<std::size_t>(n)];
+  };
+  std::int64_t hi = static_cast<std::int64_t>(keys.size()) - 1;
+  std::int64_t lo = 0;
+  // "if (ADValue<= <last>_HiLimit)": above it, KeyNONE.
+  if (count > key(hi).high) return kKeyNone;
+  // The tree, one level a step; indexes stay within lo .. hi, which stay within the keys.
+  while (true) {
+    const std::int64_t mid = FloorMid(hi, lo);
+    if (count > key(mid).high) {
+      if (SpanAtMost(hi, lo, 2)) return count >= key(hi).low ? key(hi).code : kKeyNone;
+      lo = mid + 1;
+    } else {
+      if (SpanAtMost(hi, lo, 1)) {
+        if (key(lo).low > 0) return count >= key(lo).low ? key(lo).code : kKeyNone;
+        return key(lo).code;
+      }
+      hi = mid;
+    }
+  }
+}
+
 std::string DecoderText(const DecoderDocument& d, const std::vector<DecoderKey>& keys,
                         const CodeStyle& style) {
   if (keys.empty()) return {};

@@ -70,6 +70,18 @@ bool KeysAreApart(const std::vector<DecoderKey>& keys, KeyWindow idle);
 void WriteDecisionTree(const std::vector<DecoderKey>& keys, std::int64_t hi, std::int64_t lo,
                        const std::string& indent, std::int64_t& line, DecoderLines& lines);
 
+// The key code DecodeKeys returns for an A/D value that no key claims.
+inline constexpr std::int64_t kKeyNone = 127;
+
+// The key code that the generated DecodeKeys assigns to an A/D value before its debounce, for
+// keys in decoder order: the comparison with the highest key's high limit, then the decision
+// tree of WriteDecisionTree step by step (the high limit of the middle key, a lower-limit test
+// for every key of an upper half and for a key of a lower half whose low limit is above 0).
+// kKeyNone when no key is reached, or when there is no key (then there is no decoder). The
+// limits count as the numbers they are, as in a file whose types hold them (a uint8 limit style
+// cuts limits above 255 in C).
+std::int64_t DecodeLikeGenerated(const std::vector<DecoderKey>& keys, std::int64_t count);
+
 // The whole C file for keys in decoder order; empty when there is no key (the function head
 // and the tree need the last key's name).
 std::string DecoderText(const DecoderDocument& document, const std::vector<DecoderKey>& keys,

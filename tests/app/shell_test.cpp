@@ -106,6 +106,12 @@ class ShellTest : public QObject {
                                << "&Delete" << none;
     QTest::addRow("EditSelectAll") << "EditSelectAll"
                                    << "Select &All" << QKeySequence(Qt::CTRL | Qt::Key_A);
+    QTest::addRow("DesignMenu") << "DesignMenu"
+                                << "&Design" << none;
+    QTest::addRow("DesignShowADMap") << "DesignShowADMap"
+                                     << "Show A/D &Map" << none;
+    QTest::addRow("DesignVerify") << "DesignVerify"
+                                  << "&Verify Design..." << none;
     QTest::addRow("HelpMenu") << "HelpMenu"
                               << "Help" << none;
     QTest::addRow("HelpAboutTavlinKeyboard") << "HelpAboutTavlinKeyboard"
@@ -124,7 +130,9 @@ class ShellTest : public QObject {
 
   void menusHoldTheirItemsInOrder() {
     const QList<QAction*> menus = app_->menuBar1()->actions();
-    QCOMPARE(menus.size(), 3);
+    QStringList menuNames;
+    for (QAction* a : menus) menuNames << a->objectName();
+    QCOMPARE(menuNames, (QStringList{"FileMenu", "EditMenu", "DesignMenu", "HelpMenu"}));
     QStringList edit;
     for (QAction* a : item("EditMenu")->menu()->actions()) edit << a->objectName();
     QCOMPARE(edit, (QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste",

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -570,6 +571,15 @@ TEST_P(Decoder, EveryCountDecodesToItsKey) {
   }
   ASSERT_GT(keyCode, 0);
   ::testing::Test::RecordProperty("keys", static_cast<int>(keyCode));
+  // The decision in C++ that the verification uses answers as the decoder must on every count.
+  std::array<std::string, 64> names;
+  for (int k = 0; k < 64; ++k) names[static_cast<std::size_t>(k)] = w.KeyNameEF(k).text;
+  const std::vector<DecoderKey> decoded =
+      DecoderKeysOf(model, ladder, w.KeysShowing(Picture::KeySwitch), names);
+  for (std::int64_t count = 0; count < counts; ++count) {
+    ASSERT_EQ(DecodeLikeGenerated(decoded, count), expected[static_cast<std::size_t>(count)])
+        << "count " << count;
+  }
   std::vector<Change> expectedChanges;
   for (std::int64_t count = 0; count < counts; ++count) {
     const std::int64_t result = expected[static_cast<std::size_t>(count)];

@@ -1,0 +1,55 @@
+#include "app/designtools.h"
+
+namespace tavlin::app {
+
+DesignTools::DesignTools(KbdCalcWI& design) : design_(design) {}
+
+DesignTools::~DesignTools() {
+  // The windows refer to the design model; they go first.
+  delete adMap_.data();
+  delete verify_.data();
+}
+
+void DesignTools::install(MenuBar1& menuBar) {
+  menuBar.setHandler(QStringLiteral("DesignShowADMap"), [this] {
+    showADMap();
+    return true;
+  });
+  menuBar.setHandler(QStringLiteral("DesignVerify"), [this] {
+    showVerify();
+    return true;
+  });
+}
+
+AdMapWindow* DesignTools::showADMap() {
+  if (adMap_ == nullptr) {
+    adMap_ = new AdMapWindow(design_,
+                             [this](const DesignData& design) { return verificationOf(design); });
+  }
+  adMap_->show();
+  adMap_->raise();
+  adMap_->activateWindow();
+  return adMap_;
+}
+
+VerifyWindow* DesignTools::showVerify() {
+  if (verify_ == nullptr) {
+    verify_ = new VerifyWindow(design_, [this](const DesignData& design, const Verification& v) {
+      last_ = Verified{design, v};
+      if (adMap_ != nullptr) adMap_->refresh();
+    });
+    verify_->show();
+    verify_->start();
+  } else {
+    verify_->show();
+  }
+  verify_->raise();
+  verify_->activateWindow();
+  return verify_;
+}
+
+const Verification* DesignTools::verificationOf(const DesignData& design) const {
+  return last_ && last_->design == design ? &last_->result : nullptr;
+}
+
+}  // namespace tavlin::app

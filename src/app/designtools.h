@@ -1,0 +1,48 @@
+// The Design menu's windows: the A/D map and the verification, with the last verification
+// shared between them (the map draws its readings while the design is unchanged).
+#pragma once
+
+#include <QPointer>
+
+#include <optional>
+
+#include "app/admapwindow.h"
+#include "app/menubar.h"
+#include "app/verifywindow.h"
+#include "design/kbdcalcwi.h"
+
+namespace tavlin::app {
+
+class DesignTools {
+ public:
+  explicit DesignTools(KbdCalcWI& design);
+  ~DesignTools();
+  DesignTools(const DesignTools&) = delete;
+  DesignTools& operator=(const DesignTools&) = delete;
+
+  // Registers the handlers of DesignShowADMap and DesignVerify.
+  void install(MenuBar1& menuBar);
+
+  // Design > Show A/D Map: opens the map window, or brings it to the front.
+  AdMapWindow* showADMap();
+  // Design > Verify Design...: opens the verification window and starts a run, or brings it to
+  // the front.
+  VerifyWindow* showVerify();
+
+  AdMapWindow* adMapWindow() const { return adMap_; }
+  VerifyWindow* verifyWindow() const { return verify_; }
+  // The last finished verification, when it verified exactly this design.
+  const Verification* verificationOf(const DesignData& design) const;
+
+ private:
+  KbdCalcWI& design_;
+  QPointer<AdMapWindow> adMap_;
+  QPointer<VerifyWindow> verify_;
+  struct Verified {
+    DesignData design;
+    Verification result;
+  };
+  std::optional<Verified> last_;
+};
+
+}  // namespace tavlin::app

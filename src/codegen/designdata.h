@@ -1,0 +1,34 @@
+// A design as plain data, as the A/D map and the verification take it from the design window:
+// the conditions, the resistor ladder, the keys present and their names.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "analysis/keywindow.h"
+#include "analysis/ladder.h"
+#include "codegen/decoder.h"
+
+namespace tavlin {
+
+struct DesignData {
+  Conditions conditions;
+  Ladder ladder;
+  KeySet keys;                        // the keys present
+  std::array<std::string, 64> names;  // key names by position
+  friend bool operator==(const DesignData&, const DesignData&) = default;
+};
+
+// The model of the design's conditions and top resistor.
+WindowModel ModelOf(const DesignData& design);
+
+// The present keys that Check marks: their windows share counts with another key's or with the
+// idle window, or the classic comparison marks them. The whole extent of the keys is analysed.
+KeySet OverlappingKeysOf(const DesignData& design);
+
+// The keys of the decoder that Generate Code writes for the design once Check has marked it:
+// the present keys that are not marked, in decoder order.
+std::vector<DecoderKey> DecodedKeysOf(const DesignData& design);
+
+}  // namespace tavlin

@@ -1,0 +1,671 @@
+// Find Best Values: a constructive search for the widest margin, polished by a local search,
+// never ending below the classic search.
+//
+// A design is a choice of series value for every resistor of the ladder. Key (r, c) pulls down
+// with column[1] + ... + column[c] + row[0] + ... + row[r - 1], and a key's window of counts
+// rises with its pull-down. So a ladder is a set of groups (the columns, or the rows) each
+// holding the same inner chain (the row chain, or the column chain) on a rising base.
+//
+// 1. Construction: for a top resistor, a grouping and a target margin m, the smallest inner
+//    chain values that keep every group's keys m counts apart, then the smallest outer steps
+//    that put each group's lowest key m counts above everything before it; repeated until the
+//    chains stop growing (larger bases need a larger inner chain). The largest m whose
+//    construction still ends below the idle window is found by bisection.
+// 2. Polish: from the best constructions and from both classic ladders, a first-improvement
+//    local search over single resistors (a few series steps up or down, or another value the
+//    ladder already uses) and pairs of resistors (one step each).
+// 3. The winner is taken by the exact score of the texts the fields will hold; the classic
+//    ladders take part, so Best never ends below the better classic mode.
+//
+// Every candidate is scored on the values its field texts read back. The work is split into
+// fixed tasks whose results land in fixed slots, so neither timing nor the number of threads
+// changes the result.
+#include "search/best.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/overlap.h"
+#include "values/engnotation.h"
+#include "values/eseries.h"
+
+namespace tavlin {
+
+bool Better(const BestScore& a, const BestScore& b, std::int64_t floor) {
+  if (a.solved() != b.solved()) return a.solved();
+  if (!a.solved()) {
+    const bool aboveA = a.margin >= floor, aboveB = b.margin >= floor;
+    if (aboveA != aboveB) return aboveA;
+    if (a.goodKeys != b.goodKeys) return a.goodKeys > b.goodKeys;
+  }
+  if (a.margin != b.margin) return a.margin > b.margin;
+  if (a.tightPairs != b.tightPairs) return a.tightPairs < b.tightPairs;
+  return a.distinctValues < b.distinctValues;
+}
+
+namespace {
+
+constexpr std::int64_t kNoKeyMargin = std::numeric_limits<std::int64_t>::max();
+
+// Top resistors tried: the largest allowed series value and the ones just below it.
+constexpr int kTopChoices = 16;
+// Constructions polished, besides the two classic ladders.
+constexpr std::size_t kPolished = 4;
+// Evaluations one polish may spend.
+constexpr int kPolishBudget = 40000;
+
+const FormatTables& Tables() {
+  static const FormatTables tables = [] {
+    FormatTables t;
+    FillFormatTables(t);
+    return t;
+  }();
+  return tables;
+}
+
+// The slots of a candidate: the top resistor, column[1..7], row[0..6].
+constexpr int kSlots = 15;
+constexpr int kTop = 0;
+constexpr int ColumnSlot(int c) {
+  return c;
+}
+constexpr int RowSlot(int r) {
+  return 8 + r;
+}
+// A series index per slot; -1 for a slot the design does not use.
+using Candidate = std::array<int, kSlots>;
+
+std::size_t At(int i) {
+  return static_cast<std::size_t>(i);
+}
+
+struct KeyAt {
+  int row = 0;
+  int column = 0;
+};
+
+// Everything the searches share, read-only once built.
+class Problem {
+ public:
+  Problem(const BestInput& input, std::int64_t floor)
+      : conditions_(input.conditions), floor_(floor) {
+    extent_ = {std::clamp(input.extent.rows, 1, 8), std::clamp(input.extent.columns, 1, 8)};
+    for (int c = 0; c < extent_.columns; ++c) {
+      for (int r = 0; r < extent_.rows; ++r) {
+        if (input.keys.test(At(KeyPosition(r, c)))) keys_.push_back({r, c});
+      }
+    }
+    used_.push_back(kTop);
+    for (int c = 1; c < extent_.columns; ++c) used_.push_back(ColumnSlot(c));
+    for (int r = 0; r + 1 < extent_.rows; ++r) used_.push_back(RowSlot(r));
+
+    const SeriesRow& series = SeriesOfRow(input.seriesRow);
+    digits_ = series.digits;
+    const double topAllowed = Evalue(input.impedance, series.size, kEvalueDown);
+    if (!(topAllowed > 0) || !std::isfinite(topAllowed)) return;
+    // Values from 10^-5 to 10^4 times the largest top: the chains of any keypad the converter
+    // can tell apart lie well inside.
+    const double lowest = topAllowed * 1e-5;
+    const double highest = std::min(topAllowed * 1e4, std::numeric_limits<double>::max());
+    double v = Evalue(lowest, series.size, kEvalueUp);
+    const double topRead = Human2Double(Double2HumanValue(topAllowed, digits_, Tables()));
+    for (int guard = 0; guard < 4000 && v > 0 && std::isfinite(v) && v <= highest; ++guard) {
+      std::string text = Double2HumanValue(v, digits_, Tables());
+      const double read = Human2Double(text);
+      if (read > 0 && (value_.empty() || read > value_.back())) {
+        value_.push_back(read);
+        text_.push_back(std::move(text));
+        if (read <= topRead) topMax_ = static_cast<int>(value_.size()) - 1;
+      }
+      const double next = Evalue(v * 1.001, series.size, kEvalueUp);
+      if (!(next > v)) break;
+      v = next;
+    }
+    if (topMax_ < 0) return;
+    topMin_ = std::max(0, topMax_ - (kTopChoices - 1));
+    for (int t = topMin_; t <= topMax_; ++t) models_.emplace_back(conditions_, value_[At(t)]);
+    idle_ = models_.front().idleWindow();
+  }
+
+  bool searchable() const { return topMax_ >= 0 && !keys_.empty(); }
+  const std::vector<KeyAt>& keys() const { return keys_; }
+  const std::vector<int>& used() const { return used_; }
+  Extent extent() const { return extent_; }
+  int size() const { return static_cast<int>(value_.size()); }
+  int topMin() const { return topMin_; }
+  int topMax() const { return topMax_; }
+  double value(int index) const { return value_[At(index)]; }
+  const std::string& text(int index) const { return text_[At(index)]; }
+  const WindowModel& model(int top) const { return models_[At(top - topMin_)]; }
+  KeyWindow idle() const { return idle_; }
+  std::int64_t digits() const { return digits_; }
+  const Conditions& conditions() const { return conditions_; }
+  bool better(const BestScore& a, const BestScore& b) const { return Better(a, b, floor_); }
+
+  // The index of a value in the table, if it is one of its values.
+  std::optional<int> indexOf(double ohms) const {
+    const auto it = std::lower_bound(value_.begin(), value_.end(), ohms);
+    if (it == value_.end() || *it != ohms) return std::nullopt;
+    return static_cast<int>(it - value_.begin());
+  }
+
+  bool inRange(int slot, int index) const {
+    if (slot == kTop) return index >= topMin_ && index <= topMax_;
+    return index >= 0 && index < size();
+  }
+
+  // Pull-down of key (r, c), summed in the order of the analysis: column[c] down to
+  // column[1], then row[r - 1] down to row[0].
+  double pullDown(const Candidate& x, int r, int c) const {
+    double sum = 0;
+    for (int i = c; i >= 1; --i) sum += value_[At(x[At(ColumnSlot(i))])];
+    for (int i = r - 1; i >= 0; --i) sum += value_[At(x[At(RowSlot(i))])];
+    return sum;
+  }
+
+  KeyWindow window(const Candidate& x, int r, int c) const {
+    return model(x[kTop]).window(pullDown(x, r, c));
+  }
+
+  int distinct(const Candidate& x) const {
+    std::array<int, kSlots> values{};
+    std::size_t n = 0;
+    for (int slot : used_) values[n++] = x[At(slot)];
+    std::sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+    return static_cast<int>(
+        std::unique(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n)) -
+        values.begin());
+  }
+
+ private:
+  Conditions conditions_;
+  std::int64_t floor_ = 0;
+  Extent extent_;
+  std::vector<KeyAt> keys_;  // present keys in ladder order
+  std::vector<int> used_;    // slots the design uses
+  std::int64_t digits_ = 3;
+  std::vector<double> value_;        // what each series value's field text reads back
+  std::vector<std::string> text_;    // the field text
+  int topMin_ = 0, topMax_ = -1;     // the top resistors tried
+  std::vector<WindowModel> models_;  // one per top resistor tried
+  KeyWindow idle_;
+};
+
+// Scores candidates; keeps the keys' order by pull-down between calls, so that a small change
+// costs a nearly linear sort. One per thread.
+class Evaluator {
+ public:
+  explicit Evaluator(const Problem& p) : p_(p), n_(p.keys().size()) {
+    order_.resize(n_);
+    for (std::size_t i = 0; i < n_; ++i) order_[i] = static_cast<int>(i);
+    pull_.resize(n_);
+    window_.resize(n_);
+    apart_.resize(n_);
+  }
+
+  BestScore operator()(const Candidate& x) {
+    ++evaluations;
+    const WindowModel& model = p_.model(x[kTop]);
+    const Extent e = p_.extent();
+    std::array<double, 8> columnSum{};
+    for (int c = 1; c < e.columns; ++c) {
+      double sum = 0;
+      for (int i = c; i >= 1; --i) sum += p_.value(x[At(ColumnSlot(i))]);
+      columnSum[At(c)] = sum;
+    }
+    std::array<double, 7> row{};
+    for (int r = 0; r + 1 < e.rows; ++r) row[At(r)] = p_.value(x[At(RowSlot(r))]);
+    for (std::size_t k = 0; k < n_; ++k) {
+      const KeyAt key = p_.keys()[k];
+      double sum = columnSum[At(key.column)];
+      for (int i = key.row - 1; i >= 0; --i) sum += row[At(i)];
+      pull_[k] = sum;
+      window_[k] = model.window(sum);
+    }
+    // Insertion sort by pull-down from the last order; windows rise with the pull-down.
+    for (std::size_t i = 1; i < n_; ++i) {
+      const int k = order_[i];
+      std::size_t j = i;
+      while (j > 0 && pull_[At(order_[j - 1])] > pull_[At(k)]) {
+        order_[j] = order_[j - 1];
+        --j;
+      }
+      order_[j] = k;
+    }
+    BestScore s;
+    s.margin = kNoKeyMargin;
+    const auto gap = [&s](std::int64_t low, std::int64_t high) {
+      const std::int64_t free = low - high - 1;  // both within 0 .. 2^63 - 1: no overflow
+      if (free < s.margin) {
+        s.margin = free;
+        s.tightPairs = 1;
+      } else if (free == s.margin) {
+        ++s.tightPairs;
+      }
+      return free;
+    };
+    // A key shares counts with another exactly when it does with a neighbour in this order.
+    std::fill(apart_.begin(), apart_.end(), true);
+    std::int64_t reach = window_[At(order_[0])].high;
+    for (std::size_t i = 1; i < n_; ++i) {
+      const KeyWindow w = window_[At(order_[i])];
+      if (gap(w.low, reach) < 0) apart_[i - 1] = apart_[i] = false;
+      reach = std::max(reach, w.high);
+    }
+    gap(p_.idle().low, reach);
+    for (std::size_t i = n_; i-- > 0 && window_[At(order_[i])].high >= p_.idle().low;) {
+      apart_[i] = false;
+    }
+    s.goodKeys = static_cast<int>(std::count(apart_.begin(), apart_.end(), true));
+    s.distinctValues = p_.distinct(x);
+    return s;
+  }
+
+  long evaluations = 0;
+
+ private:
+  const Problem& p_;
+  std::size_t n_;
+  std::vector<int> order_;
+  std::vector<double> pull_;
+  std::vector<KeyWindow> window_;
+  std::vector<bool> apart_;  // by place in order_
+};
+
+// The smallest index in [0, size) for which `ok` holds, when it holds from some index on.
+template <class Ok>
+std::optional<int> SmallestOk(int size, Ok&& ok) {
+  if (size <= 0 || !ok(size - 1)) return std::nullopt;
+  int lo = -1, hi = size - 1;  // ok(hi) holds; ok(lo) does not (or lo is below the range)
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (ok(mid)) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return hi;
+}
+
+// A grouping of the keys: the columns as groups with the row chain inside each (columns
+// outer), or the rows as groups with the column chain inside.
+struct Grouping {
+  bool columnsOuter = true;
+  int groups(Extent e) const { return columnsOuter ? e.columns : e.rows; }
+  int inner(Extent e) const { return columnsOuter ? e.rows : e.columns; }
+  KeyAt key(int group, int i) const { return columnsOuter ? KeyAt{i, group} : KeyAt{group, i}; }
+  // The resistor between group g - 1 and g (g >= 1).
+  int outerSlot(int g) const { return columnsOuter ? ColumnSlot(g) : RowSlot(g - 1); }
+  // The resistor between inner positions j and j + 1.
+  int innerSlot(int j) const { return columnsOuter ? RowSlot(j) : ColumnSlot(j + 1); }
+};
+
+class Constructor {
+ public:
+  Constructor(const Problem& p, Grouping g) : p_(p), g_(g) {
+    const Extent e = p.extent();
+    groups_ = g.groups(e);
+    inner_ = g.inner(e);
+    for (const KeyAt& k : p.keys()) {
+      const int group = g.columnsOuter ? k.column : k.row;
+      const int i = g.columnsOuter ? k.row : k.column;
+      present_[At(group)][At(i)] = true;
+    }
+  }
+
+  // The ladder whose neighbouring windows are at least m counts apart, built from the smallest
+  // values; nothing when it does not fit below the idle window. A partial build goes on where
+  // a value does not exist (taking the largest) or the keys reach the idle window: the keys
+  // that fit stay apart, the rest pile up at the top.
+  std::optional<Candidate> build(int top, std::int64_t m, Evaluator& score, bool partial) const {
+    Candidate x;
+    x.fill(-1);
+    x[kTop] = top;
+    for (int slot : p_.used()) {
+      if (slot != kTop) x[At(slot)] = 0;
+    }
+    for (int round = 0; round < 12; ++round) {
+      const Candidate before = x;
+      if (!buildInner(x, m, partial) || !buildOuter(x, m, partial)) return std::nullopt;
+      const BestScore s = score(x);
+      if (s.margin >= m || x == before)
+        return partial || s.margin >= m ? std::optional(x) : std::nullopt;
+      // Chains only grow from here on: once the top key is too close to idle, give up.
+      std::int64_t reach = 0;
+      for (const KeyAt& k : p_.keys()) reach = std::max(reach, p_.window(x, k.row, k.column).high);
+      if (!partial && p_.idle().low - reach - 1 < m) return std::nullopt;
+    }
+    return partial ? std::optional(x) : std::nullopt;
+  }
+
+ private:
+  KeyWindow window(const Candidate& x, int group, int i) const {
+    const KeyAt k = g_.key(group, i);
+    return p_.window(x, k.row, k.column);
+  }
+
+  // Each inner resistor: the smallest value that puts every group's key above it m counts
+  // clear of the highest present key below it in the same group.
+  bool buildInner(Candidate& x, std::int64_t m, bool partial) const {
+    for (int j = 0; j + 1 < inner_; ++j) {
+      const int slot = g_.innerSlot(j);
+      const auto ok = [&](int v) {
+        x[At(slot)] = v;
+        for (int group = 0; group < groups_; ++group) {
+          if (!present_[At(group)][At(j + 1)]) continue;
+          int below = j;
+          while (below >= 0 && !present_[At(group)][At(below)]) --below;
+          if (below < 0) continue;
+          if (window(x, group, j + 1).low - window(x, group, below).high - 1 < m) return false;
+        }
+        return true;
+      };
+      const std::optional<int> v = SmallestOk(p_.size(), ok);
+      if (!v && !partial) return false;
+      x[At(slot)] = v.value_or(p_.size() - 1);
+    }
+    return true;
+  }
+
+  // Each outer resistor: the smallest value that puts the group's lowest key m counts clear of
+  // every key of the groups before it.
+  bool buildOuter(Candidate& x, std::int64_t m, bool partial) const {
+    std::int64_t reach = std::numeric_limits<std::int64_t>::min();
+    for (int group = 0; group < groups_; ++group) {
+      int lowest = 0;
+      while (lowest < inner_ && !present_[At(group)][At(lowest)]) ++lowest;
+      if (group > 0) {
+        const int slot = g_.outerSlot(group);
+        if (lowest == inner_ || reach == std::numeric_limits<std::int64_t>::min()) {
+          x[At(slot)] = 0;  // nothing to keep apart
+        } else {
+          const auto ok = [&](int v) {
+            x[At(slot)] = v;
+            return window(x, group, lowest).low - reach - 1 >= m;
+          };
+          const std::optional<int> v = SmallestOk(p_.size(), ok);
+          if (!v && !partial) return false;
+          x[At(slot)] = v.value_or(p_.size() - 1);
+        }
+      }
+      for (int i = lowest; i < inner_; ++i) {
+        if (present_[At(group)][At(i)]) reach = std::max(reach, window(x, group, i).high);
+      }
+    }
+    return true;
+  }
+
+  const Problem& p_;
+  Grouping g_;
+  int groups_ = 1, inner_ = 1;
+  std::array<std::array<bool, 8>, 8> present_{};
+};
+
+struct Found {
+  std::optional<Candidate> candidate;
+  BestScore score;
+};
+
+// The construction with the widest margin for one top resistor and grouping.
+Found Construct(const Problem& p, int top, Grouping g) {
+  Evaluator score(p);
+  const Constructor build(p, g);
+  const std::int64_t full = std::min<std::int64_t>(p.model(top).fullCount(), std::int64_t{1} << 40);
+  // n windows of at least one count and n gaps of m fit below the idle window.
+  const std::int64_t n = static_cast<std::int64_t>(p.keys().size());
+  std::int64_t lo = -full - 2;  // every construction reaches this
+  std::int64_t hi = std::max<std::int64_t>(std::min(p.idle().low, full) / n, lo + 1);
+  Found best;
+  while (hi - lo > 1) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    const std::optional<Candidate> x = build.build(top, mid, score, false);
+    if (x) {
+      lo = mid;
+      const BestScore s = score(*x);
+      if (!best.candidate || p.better(s, best.score)) best = {x, s};
+    } else {
+      hi = mid;
+    }
+  }
+  // For a keypad that cannot be solved: as many keys apart as fit.
+  if (!best.candidate || !best.score.solved()) {
+    if (const std::optional<Candidate> x = build.build(top, 0, score, true)) {
+      const BestScore s = score(*x);
+      if (!best.candidate || p.better(s, best.score)) best = {x, s};
+    }
+  }
+  return best;
+}
+
+// First-improvement local search from x.
+Found Polish(const Problem& p, Candidate x) {
+  Evaluator score(p);
+  BestScore s = score(x);
+  const std::vector<int>& used = p.used();
+  const auto tryMove = [&](const Candidate& y) {
+    const BestScore t = score(y);
+    if (!p.better(t, s)) return false;
+    x = y;
+    s = t;
+    return true;
+  };
+  static constexpr int kSteps[] = {1, -1, 2, -2, 3, -3};
+  static constexpr int kPairSteps[][2] = {{1, -1}, {-1, 1}, {1, 1}, {-1, -1}};
+  bool improved = true;
+  while (improved && score.evaluations < kPolishBudget) {
+    improved = false;
+    for (int slot : used) {
+      for (int d : kSteps) {
+        Candidate y = x;
+        y[At(slot)] += d;
+        if (p.inRange(slot, y[At(slot)]) && tryMove(y)) {
+          improved = true;
+          break;
+        }
+      }
+      // Another value the ladder already uses: fewer distinct values.
+      for (int other : used) {
+        if (other == slot || x[At(other)] == x[At(slot)]) continue;
+        Candidate y = x;
+        y[At(slot)] = x[At(other)];
+        if (p.inRange(slot, y[At(slot)]) && tryMove(y)) improved = true;
+      }
+    }
+    if (improved) continue;
+    for (std::size_t a = 0; a < used.size() && !improved; ++a) {
+      for (std::size_t b = a + 1; b < used.size() && !improved; ++b) {
+        for (const auto& d : kPairSteps) {
+          Candidate y = x;
+          y[At(used[a])] += d[0];
+          y[At(used[b])] += d[1];
+          if (p.inRange(used[a], y[At(used[a])]) && p.inRange(used[b], y[At(used[b])]) &&
+              tryMove(y)) {
+            improved = true;
+            break;
+          }
+        }
+      }
+    }
+  }
+  return {x, s};
+}
+
+// Runs task(0) ... task(count - 1) on up to two threads. Each task writes only its own result
+// slot, so the results do not depend on which thread ran which task.
+template <class Task>
+void ForEachTask(int count, Task&& task) {
+  std::atomic<int> next{0};
+  const auto work = [&] {
+    for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) task(i);
+  };
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (count > 1 && cores != 1) {
+    try {
+      std::thread helper(work);
+      work();
+      helper.join();
+      return;
+    } catch (const std::exception&) {
+      // No second thread to be had: this thread does the remaining tasks.
+    }
+  }
+  work();
+}
+
+LadderTexts TextsOf(const Problem& p, const Candidate& x) {
+  LadderTexts texts;
+  texts.hi[0] = p.text(x[kTop]);
+  const Extent e = p.extent();
+  for (int c = 1; c < e.columns; ++c) texts.hi[At(c)] = p.text(x[At(ColumnSlot(c))]);
+  for (int r = 0; r + 1 < e.rows; ++r) texts.lo[At(r)] = p.text(x[At(RowSlot(r))]);
+  return texts;
+}
+
+// A classic ladder as a candidate, when every value it uses is in the table.
+std::optional<Candidate> CandidateOf(const Problem& p, const Ladder& ladder) {
+  Candidate x;
+  x.fill(-1);
+  for (int slot : p.used()) {
+    const double ohms = slot == kTop        ? ladder.top
+                        : slot < RowSlot(0) ? ladder.column[At(slot)]
+                                            : ladder.row[At(slot - RowSlot(0))];
+    const std::optional<int> index = p.indexOf(ohms);
+    if (!index || !p.inRange(slot, *index)) return std::nullopt;
+    x[At(slot)] = *index;
+  }
+  return x;
+}
+
+}  // namespace
+
+BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& keys,
+                  Extent extent) {
+  const LadderWindows w = WindowsOf(model, ladder, keys, extent);
+  const KeyWindow idle = model.idleWindow();
+  BestScore s;
+  const Separation separation = SeparationOf(w, idle);
+  s.margin = separation.margin.value_or(kNoKeyMargin);
+  s.goodKeys = static_cast<int>((w.keys & ~UnseparatedKeys(w, idle)).count());
+  // The neighbouring pairs at the margin, walked as SeparationOf walks them.
+  std::array<KeyWindow, 65> windows{};
+  std::size_t n = 0;
+  for (int k = 0; k < 64; ++k) {
+    if (w.keys.test(At(k))) windows[n++] = w.counts[At(k)].window();
+  }
+  if (n > 0) {
+    windows[n++] = idle;
+    std::sort(windows.begin(), windows.begin() + static_cast<std::ptrdiff_t>(n),
+              [](KeyWindow a, KeyWindow b) { return a.low < b.low; });
+    KeyWindow reach = windows[0];
+    for (std::size_t i = 1; i < n; ++i) {
+      std::int64_t free = 0;
+      if (!__builtin_sub_overflow(windows[i].low, reach.high, &free) && free - 1 == s.margin) {
+        ++s.tightPairs;
+      }
+      if (windows[i].high > reach.high) reach = windows[i];
+    }
+  }
+  // Distinct values among the resistors the design uses.
+  const Extent e{std::clamp(extent.rows, 1, 8), std::clamp(extent.columns, 1, 8)};
+  std::vector<double> values{ladder.top};
+  for (int c = 1; c < e.columns; ++c) values.push_back(ladder.column[At(c)]);
+  for (int r = 0; r + 1 < e.rows; ++r) values.push_back(ladder.row[At(r)]);
+  std::sort(values.begin(), values.end());
+  s.distinctValues = static_cast<int>(std::unique(values.begin(), values.end()) - values.begin());
+  return s;
+}
+
+BestResult FindBestValues(const BestInput& input) {
+  // The classic ladders of both modes: where the search cannot do better, one of them stays.
+  ClassicSearchInput classic;
+  classic.seriesRow = input.seriesRow;
+  classic.keys = input.keys;
+  classic.extent = input.extent;
+  classic.impedance = input.impedance;
+  classic.conditions = input.conditions;
+  classic.enhanced = false;
+  const ClassicSearchResult minimum = FindResistorValues(classic);
+  classic.enhanced = true;
+  const ClassicSearchResult enhanced = FindResistorValues(classic);
+
+  const auto exact = [&input](const Ladder& ladder) {
+    return ScoreOf(WindowModel(input.conditions, ladder.top), ladder, input.keys, input.extent);
+  };
+  struct Final {
+    LadderTexts texts;
+    Ladder ladder;
+    BestScore score;
+  };
+  const Final classicFinals[] = {{minimum.texts, minimum.ladder, exact(minimum.ladder)},
+                                 {enhanced.texts, enhanced.ladder, exact(enhanced.ladder)}};
+  // Designs that are not solved must keep at least the better classic margin.
+  const std::int64_t floor = std::max(classicFinals[0].score.margin, classicFinals[1].score.margin);
+  const BestScore& classicScore = Better(classicFinals[1].score, classicFinals[0].score, floor)
+                                      ? classicFinals[1].score
+                                      : classicFinals[0].score;
+  std::vector<Final> finals;
+
+  const Problem p(input, floor);
+  if (p.searchable()) {
+    // Constructions: every top resistor tried, both groupings.
+    const int tops = p.topMax() - p.topMin() + 1;
+    std::vector<Found> built(At(2 * tops));
+    ForEachTask(2 * tops, [&](int task) {
+      built[At(task)] = Construct(p, p.topMax() - task / 2, Grouping{task % 2 == 0});
+    });
+    // The best constructions (ties keep the earlier task) and the classic ladders, polished.
+    std::vector<Candidate> starts;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+      if (built[i].candidate) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return p.better(built[a].score, built[b].score);
+    });
+    for (std::size_t i : order) {
+      if (starts.size() == kPolished) break;
+      if (std::find(starts.begin(), starts.end(), *built[i].candidate) == starts.end()) {
+        starts.push_back(*built[i].candidate);
+      }
+    }
+    for (const ClassicSearchResult* seed : {&minimum, &enhanced}) {
+      if (const std::optional<Candidate> x = CandidateOf(p, seed->ladder)) starts.push_back(*x);
+    }
+    std::vector<Found> polished(starts.size());
+    ForEachTask(static_cast<int>(starts.size()),
+                [&](int task) { polished[At(task)] = Polish(p, starts[At(task)]); });
+    for (const Found& f : polished) {
+      Final candidate;
+      candidate.texts = TextsOf(p, *f.candidate);
+      candidate.ladder = LadderOfTexts(candidate.texts);
+      candidate.score = exact(candidate.ladder);
+      finals.push_back(std::move(candidate));
+    }
+  }
+  for (const Final& f : classicFinals) finals.push_back(f);
+
+  // The best by the exact score of the texts; ties keep the earlier candidate.
+  const Final* winner = &finals.front();
+  for (const Final& f : finals) {
+    if (Better(f.score, winner->score, floor)) winner = &f;
+  }
+  BestResult result;
+  result.texts = winner->texts;
+  result.ladder = winner->ladder;
+  result.score = winner->score;
+  result.classicScore = classicScore;
+  result.separation = SeparationOf(WindowsOf(WindowModel(input.conditions, result.ladder.top),
+                                             result.ladder, input.keys, input.extent),
+                                   WindowModel(input.conditions, result.ladder.top).idleWindow());
+  return result;
+}
+
+}  // namespace tavlin

@@ -55,7 +55,12 @@ namespace {
 constexpr std::int64_t kNoKeyMargin = std::numeric_limits<std::int64_t>::max();
 
 // Top resistors tried: the largest allowed series value and the ones just below it.
-constexpr int kTopChoices = 16;
+constexpr int kTopChoices = 8;
+// Top resistors tried by the quick test of the advice.
+constexpr int kQuickTopChoices = 4;
+// Top resistors per construction task: the tasks of the quick test are the first tasks of the
+// full search.
+constexpr int kTopsPerTask = 4;
 // Constructions polished, besides the two classic ladders.
 constexpr std::size_t kPolished = 4;
 // Evaluations one polish may spend.
@@ -279,11 +284,35 @@ class Evaluator {
   std::vector<bool> apart_;  // by place in order_
 };
 
-// The smallest index in [0, size) for which `ok` holds, when it holds from some index on.
+// The smallest index in [0, size) for which `ok` holds, when it holds from some index on:
+// galloping from `start` (a guess near the answer), then bisecting.
 template <class Ok>
-std::optional<int> SmallestOk(int size, Ok&& ok) {
-  if (size <= 0 || !ok(size - 1)) return std::nullopt;
-  int lo = -1, hi = size - 1;  // ok(hi) holds; ok(lo) does not (or lo is below the range)
+std::optional<int> SmallestOk(int size, int start, Ok&& ok) {
+  if (size <= 0) return std::nullopt;
+  start = std::clamp(start, 0, size - 1);
+  int lo = -1, hi = start;  // ok(hi) holds; ok(lo) does not (or lo is below the range)
+  if (ok(start)) {
+    for (int step = 1;; step *= 2) {
+      const int below = hi - step;
+      if (below < 0) break;
+      if (!ok(below)) {
+        lo = below;
+        break;
+      }
+      hi = below;
+    }
+  } else {
+    lo = start;
+    for (int step = 1;; step *= 2) {
+      if (lo >= size - 1) return std::nullopt;
+      const int above = std::min(lo + step, size - 1);
+      if (ok(above)) {
+        hi = above;
+        break;
+      }
+      lo = above;
+    }
+  }
   while (hi - lo > 1) {
     const int mid = lo + (hi - lo) / 2;
     if (ok(mid)) {
@@ -295,118 +324,217 @@ std::optional<int> SmallestOk(int size, Ok&& ok) {
   return hi;
 }
 
-// A grouping of the keys: the columns as groups with the row chain inside each (columns
-// outer), or the rows as groups with the column chain inside.
-struct Grouping {
-  bool columnsOuter = true;
-  int groups(Extent e) const { return columnsOuter ? e.columns : e.rows; }
-  int inner(Extent e) const { return columnsOuter ? e.rows : e.columns; }
-  KeyAt key(int group, int i) const { return columnsOuter ? KeyAt{i, group} : KeyAt{group, i}; }
-  // The resistor between group g - 1 and g (g >= 1).
-  int outerSlot(int g) const { return columnsOuter ? ColumnSlot(g) : RowSlot(g - 1); }
-  // The resistor between inner positions j and j + 1.
-  int innerSlot(int j) const { return columnsOuter ? RowSlot(j) : ColumnSlot(j + 1); }
+// How a construction orders the keys. The lines (rows, or columns when transposed) fall into
+// blocks of neighbouring lines. Block by block, the keys go across the grid: at each cross
+// position (column, or row) the lines of the block from the bottom up. So the line steps inside
+// a block are small and repeat at every cross position, the cross steps clear a whole block's
+// span, and the line step between two blocks lifts the next block above everything before it.
+// One block of rows is the nested ladder of the classic search (each column holds the row
+// chain); one block per row is its transpose (each row holds the column chain).
+struct Structure {
+  bool transposed = false;  // the lines are the columns
+  int blocks = 1;
+  std::array<int, 9> start{};  // first line of each block; start[blocks] = the number of lines
 };
+
+// The structures tried for a number of lines: one block; one block per line; every split into
+// two blocks; a lower block with single lines above it.
+std::vector<Structure> StructuresFor(int lines, bool transposed) {
+  std::vector<Structure> list;
+  const auto add = [&](std::vector<int> starts) {
+    Structure s;
+    s.transposed = transposed;
+    s.blocks = static_cast<int>(starts.size());
+    for (std::size_t b = 0; b < starts.size(); ++b) s.start[b] = starts[b];
+    s.start[At(s.blocks)] = lines;
+    for (const Structure& t : list) {
+      if (t.blocks == s.blocks && t.start == s.start) return;
+    }
+    list.push_back(s);
+  };
+  add({0});
+  std::vector<int> singles;
+  for (int l = 0; l < lines; ++l) singles.push_back(l);
+  add(singles);
+  for (int split = 1; split < lines; ++split) add({0, split});
+  for (int lower = 2; lower < lines; ++lower) {
+    std::vector<int> starts{0};
+    for (int l = lower; l < lines; ++l) starts.push_back(l);
+    add(starts);
+  }
+  return list;
+}
 
 class Constructor {
  public:
-  Constructor(const Problem& p, Grouping g) : p_(p), g_(g) {
+  Constructor(const Problem& p, const Structure& s) : p_(p), s_(s) {
     const Extent e = p.extent();
-    groups_ = g.groups(e);
-    inner_ = g.inner(e);
+    lines_ = s.transposed ? e.columns : e.rows;
+    cross_ = s.transposed ? e.rows : e.columns;
     for (const KeyAt& k : p.keys()) {
-      const int group = g.columnsOuter ? k.column : k.row;
-      const int i = g.columnsOuter ? k.row : k.column;
-      present_[At(group)][At(i)] = true;
+      present_[At(s.transposed ? k.column : k.row)][At(s.transposed ? k.row : k.column)] = true;
     }
   }
 
   // The ladder whose neighbouring windows are at least m counts apart, built from the smallest
   // values; nothing when it does not fit below the idle window. A partial build goes on where
   // a value does not exist (taking the largest) or the keys reach the idle window: the keys
-  // that fit stay apart, the rest pile up at the top.
-  std::optional<Candidate> build(int top, std::int64_t m, Evaluator& score, bool partial) const {
+  // that fit stay apart, the rest pile up at the top. The values start from `from` when given
+  // (the ladder built for a smaller margin: the least ladder for a larger one lies above it),
+  // else from the smallest. `guess` gives the searches their starting points and receives the
+  // values the build ended with, for the next build.
+  std::optional<Candidate> build(int top, std::int64_t m, Evaluator& score, bool partial,
+                                 const Candidate* from, Candidate& guess) const {
     Candidate x;
     x.fill(-1);
     x[kTop] = top;
     for (int slot : p_.used()) {
-      if (slot != kTop) x[At(slot)] = 0;
+      if (slot != kTop) x[At(slot)] = from != nullptr ? (*from)[At(slot)] : 0;
     }
+    const auto done = [&](bool ok) {
+      guess = x;
+      return ok ? std::optional(x) : std::nullopt;
+    };
+    // The values only grow from round to round (larger bases need larger steps above them),
+    // from the smallest ones up: the first ladder that holds is the least one.
     for (int round = 0; round < 12; ++round) {
       const Candidate before = x;
-      if (!buildInner(x, m, partial) || !buildOuter(x, m, partial)) return std::nullopt;
+      const Candidate& start = round == 0 ? guess : x;
+      if (!buildLines(x, m, partial, start) || !buildCross(x, m, partial, start) ||
+          !buildJumps(x, m, partial, start)) {
+        return done(false);
+      }
       const BestScore s = score(x);
-      if (s.margin >= m || x == before)
-        return partial || s.margin >= m ? std::optional(x) : std::nullopt;
-      // Chains only grow from here on: once the top key is too close to idle, give up.
+      if (s.margin >= m || x == before) return done(partial || s.margin >= m);
       std::int64_t reach = 0;
       for (const KeyAt& k : p_.keys()) reach = std::max(reach, p_.window(x, k.row, k.column).high);
-      if (!partial && p_.idle().low - reach - 1 < m) return std::nullopt;
+      if (!partial && p_.idle().low - reach - 1 < m) return done(false);
     }
-    return partial ? std::optional(x) : std::nullopt;
+    return done(partial);
   }
 
  private:
-  KeyWindow window(const Candidate& x, int group, int i) const {
-    const KeyAt k = g_.key(group, i);
-    return p_.window(x, k.row, k.column);
+  bool present(int line, int cross) const { return present_[At(line)][At(cross)]; }
+
+  KeyWindow window(const Candidate& x, int line, int cross) const {
+    return s_.transposed ? p_.window(x, cross, line) : p_.window(x, line, cross);
   }
 
-  // Each inner resistor: the smallest value that puts every group's key above it m counts
-  // clear of the highest present key below it in the same group.
-  bool buildInner(Candidate& x, std::int64_t m, bool partial) const {
-    for (int j = 0; j + 1 < inner_; ++j) {
-      const int slot = g_.innerSlot(j);
-      const auto ok = [&](int v) {
-        x[At(slot)] = v;
-        for (int group = 0; group < groups_; ++group) {
-          if (!present_[At(group)][At(j + 1)]) continue;
-          int below = j;
-          while (below >= 0 && !present_[At(group)][At(below)]) --below;
-          if (below < 0) continue;
-          if (window(x, group, j + 1).low - window(x, group, below).high - 1 < m) return false;
+  // The resistor between lines l and l + 1, and between cross positions c - 1 and c.
+  int lineSlot(int l) const { return s_.transposed ? ColumnSlot(l + 1) : RowSlot(l); }
+  int crossSlot(int c) const { return s_.transposed ? RowSlot(c - 1) : ColumnSlot(c); }
+
+  // The smallest value of a slot for which `ok` holds; the largest for a partial build when
+  // none does.
+  template <class Ok>
+  bool choose(Candidate& x, int slot, bool partial, const Candidate& start, Ok&& ok) const {
+    const std::optional<int> v = SmallestOk(p_.size(), start[At(slot)], [&](int index) {
+      x[At(slot)] = index;
+      return ok();
+    });
+    if (!v && !partial) return false;
+    x[At(slot)] = v.value_or(p_.size() - 1);
+    return true;
+  }
+
+  // Line steps inside each block: at every cross position, the key above the step m counts
+  // clear of the highest present key of the block below it.
+  bool buildLines(Candidate& x, std::int64_t m, bool partial, const Candidate& start) const {
+    for (int b = 0; b < s_.blocks; ++b) {
+      const int first = s_.start[At(b)], end = s_.start[At(b + 1)];
+      for (int l = first; l + 1 < end; ++l) {
+        std::array<KeyWindow, 8> below{};
+        std::array<bool, 8> compared{};
+        for (int c = 0; c < cross_; ++c) {
+          int i = l;
+          while (i >= first && !present(i, c)) --i;
+          compared[At(c)] = i >= first && present(l + 1, c);
+          if (compared[At(c)]) below[At(c)] = window(x, i, c);
         }
-        return true;
-      };
-      const std::optional<int> v = SmallestOk(p_.size(), ok);
-      if (!v && !partial) return false;
-      x[At(slot)] = v.value_or(p_.size() - 1);
+        const auto ok = [&] {
+          for (int c = 0; c < cross_; ++c) {
+            if (compared[At(c)] && window(x, l + 1, c).low - below[At(c)].high - 1 < m) {
+              return false;
+            }
+          }
+          return true;
+        };
+        if (!choose(x, lineSlot(l), partial, start, ok)) return false;
+      }
     }
     return true;
   }
 
-  // Each outer resistor: the smallest value that puts the group's lowest key m counts clear of
-  // every key of the groups before it.
-  bool buildOuter(Candidate& x, std::int64_t m, bool partial) const {
-    std::int64_t reach = std::numeric_limits<std::int64_t>::min();
-    for (int group = 0; group < groups_; ++group) {
-      int lowest = 0;
-      while (lowest < inner_ && !present_[At(group)][At(lowest)]) ++lowest;
-      if (group > 0) {
-        const int slot = g_.outerSlot(group);
-        if (lowest == inner_ || reach == std::numeric_limits<std::int64_t>::min()) {
+  // Cross steps: in every block, the lowest key at the new cross position m counts clear of
+  // the block's keys at the positions before it.
+  bool buildCross(Candidate& x, std::int64_t m, bool partial, const Candidate& start) const {
+    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+    std::array<std::int64_t, 8> reach;
+    reach.fill(kNone);
+    for (int c = 0; c < cross_; ++c) {
+      std::array<int, 8> lowest{};  // the block's lowest present line at c, or -1
+      bool any = false;
+      for (int b = 0; b < s_.blocks; ++b) {
+        int l = s_.start[At(b)];
+        while (l < s_.start[At(b + 1)] && !present(l, c)) ++l;
+        lowest[At(b)] = l < s_.start[At(b + 1)] && reach[At(b)] != kNone ? l : -1;
+        any = any || lowest[At(b)] >= 0;
+      }
+      if (c > 0) {
+        const int slot = crossSlot(c);
+        if (!any) {
           x[At(slot)] = 0;  // nothing to keep apart
         } else {
-          const auto ok = [&](int v) {
-            x[At(slot)] = v;
-            return window(x, group, lowest).low - reach - 1 >= m;
+          const auto ok = [&] {
+            for (int b = 0; b < s_.blocks; ++b) {
+              if (lowest[At(b)] >= 0 && window(x, lowest[At(b)], c).low - reach[At(b)] - 1 < m) {
+                return false;
+              }
+            }
+            return true;
           };
-          const std::optional<int> v = SmallestOk(p_.size(), ok);
-          if (!v && !partial) return false;
-          x[At(slot)] = v.value_or(p_.size() - 1);
+          if (!choose(x, slot, partial, start, ok)) return false;
         }
       }
-      for (int i = lowest; i < inner_; ++i) {
-        if (present_[At(group)][At(i)]) reach = std::max(reach, window(x, group, i).high);
+      for (int b = 0; b < s_.blocks; ++b) {
+        for (int l = s_.start[At(b)]; l < s_.start[At(b + 1)]; ++l) {
+          if (present(l, c)) reach[At(b)] = std::max(reach[At(b)], window(x, l, c).high);
+        }
+      }
+    }
+    return true;
+  }
+
+  // The line step below each block but the first: every key of the block m counts clear of
+  // every key of the blocks before it.
+  bool buildJumps(Candidate& x, std::int64_t m, bool partial, const Candidate& start) const {
+    std::int64_t reach = std::numeric_limits<std::int64_t>::min();
+    for (int b = 0; b < s_.blocks; ++b) {
+      const int first = s_.start[At(b)], end = s_.start[At(b + 1)];
+      if (b > 0 && reach != std::numeric_limits<std::int64_t>::min()) {
+        const auto ok = [&] {
+          for (int l = first; l < end; ++l) {
+            for (int c = 0; c < cross_; ++c) {
+              if (present(l, c) && window(x, l, c).low - reach - 1 < m) return false;
+            }
+          }
+          return true;
+        };
+        if (!choose(x, lineSlot(first - 1), partial, start, ok)) return false;
+      }
+      for (int l = first; l < end; ++l) {
+        for (int c = 0; c < cross_; ++c) {
+          if (present(l, c)) reach = std::max(reach, window(x, l, c).high);
+        }
       }
     }
     return true;
   }
 
   const Problem& p_;
-  Grouping g_;
-  int groups_ = 1, inner_ = 1;
-  std::array<std::array<bool, 8>, 8> present_{};
+  Structure s_;
+  int lines_ = 1, cross_ = 1;
+  std::array<std::array<bool, 8>, 8> present_{};  // by line, then cross position
 };
 
 struct Found {
@@ -414,32 +542,65 @@ struct Found {
   BestScore score;
 };
 
-// The construction with the widest margin for one top resistor and grouping.
-Found Construct(const Problem& p, int top, Grouping g) {
+// The construction with the widest margin over a few top resistors (from the largest down)
+// and the structures of one orientation. The first pair is bisected on the margin; each
+// further one is only followed up when it beats the margin reached so far.
+Found Construct(const Problem& p, int firstTop, int tops, bool transposed, bool partial) {
   Evaluator score(p);
-  const Constructor build(p, g);
-  const std::int64_t full = std::min<std::int64_t>(p.model(top).fullCount(), std::int64_t{1} << 40);
+  const Extent e = p.extent();
+  const std::vector<Structure> structures =
+      StructuresFor(transposed ? e.columns : e.rows, transposed);
+  const std::int64_t full =
+      std::min<std::int64_t>(p.model(firstTop).fullCount(), std::int64_t{1} << 40);
   // n windows of at least one count and n gaps of m fit below the idle window.
   const std::int64_t n = static_cast<std::int64_t>(p.keys().size());
+  const std::int64_t ceiling = std::min(p.idle().low, full) / n;
   std::int64_t lo = -full - 2;  // every construction reaches this
-  std::int64_t hi = std::max<std::int64_t>(std::min(p.idle().low, full) / n, lo + 1);
   Found best;
-  while (hi - lo > 1) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    const std::optional<Candidate> x = build.build(top, mid, score, false);
-    if (x) {
-      lo = mid;
-      const BestScore s = score(*x);
-      if (!best.candidate || p.better(s, best.score)) best = {x, s};
-    } else {
-      hi = mid;
+  const auto keep = [&](const Candidate& x) {
+    const BestScore s = score(x);
+    if (!best.candidate || p.better(s, best.score)) best = {x, s};
+  };
+  for (int top = firstTop; top > firstTop - tops && top >= p.topMin(); --top) {
+    for (const Structure& structure : structures) {
+      const Constructor build(p, structure);
+      Candidate guess;
+      guess.fill(0);
+      std::optional<Candidate> below;  // the ladder of the largest margin that held so far
+      const auto attempt = [&](std::int64_t m) {
+        std::optional<Candidate> x =
+            build.build(top, m, score, false, below ? &*below : nullptr, guess);
+        if (x) {
+          keep(*x);
+          below = x;
+        }
+        return x.has_value();
+      };
+      std::int64_t hi = std::max(ceiling, lo + 1);
+      // A later pair must at least beat the margin reached: one try decides.
+      if (best.candidate && lo + 1 < hi) {
+        if (!attempt(lo + 1)) continue;
+        lo = lo + 1;
+      }
+      while (hi - lo > 1) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (attempt(mid)) {
+          lo = mid;
+        } else {
+          hi = mid;
+        }
+      }
     }
   }
   // For a keypad that cannot be solved: as many keys apart as fit.
-  if (!best.candidate || !best.score.solved()) {
-    if (const std::optional<Candidate> x = build.build(top, 0, score, true)) {
-      const BestScore s = score(*x);
-      if (!best.candidate || p.better(s, best.score)) best = {x, s};
+  if (partial && (!best.candidate || !best.score.solved())) {
+    for (const Structure& structure : structures) {
+      Candidate guess;
+      guess.fill(0);
+      if (const std::optional<Candidate> x =
+              Constructor(p, structure).build(firstTop, 0, score, true, nullptr, guess)) {
+        keep(*x);
+      }
     }
   }
   return best;
@@ -583,7 +744,12 @@ BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& 
   return s;
 }
 
-BestResult FindBestValues(const BestInput& input) {
+namespace {
+
+// The search: `topChoices` top resistors; the polish and the partial builds for keypads that
+// cannot be solved when asked for. The solved constructions of a run with fewer top resistors
+// are those of the first tasks of a run with more.
+BestResult Search(const BestInput& input, int topChoices, bool polish) {
   // The classic ladders of both modes: where the search cannot do better, one of them stays.
   ClassicSearchInput classic;
   classic.seriesRow = input.seriesRow;
@@ -615,33 +781,49 @@ BestResult FindBestValues(const BestInput& input) {
 
   const Problem p(input, floor);
   if (p.searchable()) {
-    // Constructions: every top resistor tried, both groupings.
-    const int tops = p.topMax() - p.topMin() + 1;
-    std::vector<Found> built(At(2 * tops));
-    ForEachTask(2 * tops, [&](int task) {
-      built[At(task)] = Construct(p, p.topMax() - task / 2, Grouping{task % 2 == 0});
+    // Constructions: the top resistors in fixed chunks, both orientations.
+    const int tops = std::min(p.topMax() - p.topMin() + 1, topChoices);
+    const int chunks = (tops + kTopsPerTask - 1) / kTopsPerTask;
+    std::vector<Found> built(At(2 * chunks));
+    ForEachTask(2 * chunks, [&](int task) {
+      built[At(task)] =
+          Construct(p, p.topMax() - task / 2 * kTopsPerTask,
+                    std::min(kTopsPerTask, tops - task / 2 * kTopsPerTask), task % 2 == 1, polish);
     });
-    // The best constructions (ties keep the earlier task) and the classic ladders, polished.
+    // The best constructions of the quick test's tasks and of all tasks (ties keep the earlier
+    // task), then the classic ladders: the starts of the polish.
     std::vector<Candidate> starts;
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < built.size(); ++i) {
-      if (built[i].candidate) order.push_back(i);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return p.better(built[a].score, built[b].score);
-    });
-    for (std::size_t i : order) {
-      if (starts.size() == kPolished) break;
-      if (std::find(starts.begin(), starts.end(), *built[i].candidate) == starts.end()) {
-        starts.push_back(*built[i].candidate);
+    const auto addBest = [&](std::size_t tasks) {
+      std::vector<std::size_t> order;
+      for (std::size_t i = 0; i < tasks && i < built.size(); ++i) {
+        if (built[i].candidate) order.push_back(i);
       }
-    }
-    for (const ClassicSearchResult* seed : {&minimum, &enhanced}) {
-      if (const std::optional<Candidate> x = CandidateOf(p, seed->ladder)) starts.push_back(*x);
-    }
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return p.better(built[a].score, built[b].score);
+      });
+      std::size_t added = 0;
+      for (std::size_t i : order) {
+        if (added == kPolished) break;
+        if (std::find(starts.begin(), starts.end(), *built[i].candidate) == starts.end()) {
+          starts.push_back(*built[i].candidate);
+        }
+        ++added;
+      }
+    };
+    addBest(2 * ((kQuickTopChoices + kTopsPerTask - 1) / kTopsPerTask));
+    addBest(built.size());
     std::vector<Found> polished(starts.size());
-    ForEachTask(static_cast<int>(starts.size()),
-                [&](int task) { polished[At(task)] = Polish(p, starts[At(task)]); });
+    if (polish) {
+      for (const ClassicSearchResult* seed : {&minimum, &enhanced}) {
+        const std::optional<Candidate> x = CandidateOf(p, seed->ladder);
+        if (x && std::find(starts.begin(), starts.end(), *x) == starts.end()) starts.push_back(*x);
+      }
+      polished.resize(starts.size());
+      ForEachTask(static_cast<int>(starts.size()),
+                  [&](int task) { polished[At(task)] = Polish(p, starts[At(task)]); });
+    } else {
+      for (std::size_t i = 0; i < starts.size(); ++i) polished[i].candidate = starts[i];
+    }
     for (const Found& f : polished) {
       Final candidate;
       candidate.texts = TextsOf(p, *f.candidate);
@@ -666,6 +848,18 @@ BestResult FindBestValues(const BestInput& input) {
                                              result.ladder, input.keys, input.extent),
                                    WindowModel(input.conditions, result.ladder.top).idleWindow());
   return result;
+}
+
+}  // namespace
+
+BestResult FindBestValues(const BestInput& input) {
+  return Search(input, kTopChoices, true);
+}
+
+std::optional<BestScore> QuickSolve(const BestInput& input) {
+  const BestResult found = Search(input, kQuickTopChoices, false);
+  if (!found.score.solved()) return std::nullopt;
+  return found.score;
 }
 
 }  // namespace tavlin

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
@@ -58,5 +59,11 @@ BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& 
 // any number of threads (it uses up to two, in fixed shares whose results are combined in a
 // fixed order). No shared state: safe to call from several threads at once.
 BestResult FindBestValues(const BestInput& input);
+
+// A quick test whether the keypad can be solved, for the advice: the constructions for the
+// largest top resistors and the classic ladders, without the polish. When it finds a solved
+// design, FindBestValues finds one too, with at least this margin (it runs the same
+// constructions and keeps the best). The score of the design found, or nothing.
+std::optional<BestScore> QuickSolve(const BestInput& input);
 
 }  // namespace tavlin

@@ -121,6 +121,30 @@ void EightBitStartGrid(KbdCalcWI& w) {
   Find(w);
 }
 
+// Find Best Values on a keypad of the design-quality grid (impedance 10k, every other field at
+// its start value): every key told apart.
+void BestOnTheGrid(KbdCalcWI& w, const char* rows, const char* columns, const char* bits,
+                   const char* accuracy, int seriesRow) {
+  Converter(w, bits, accuracy);
+  Type(w, "NumRowEF", rows);
+  Type(w, "NumColEF", columns);
+  w.ui.setRow(w.ui.at("SeriesPU"), seriesRow);
+  ASSERT_TRUE(w.DesignFindBestValues_Action()) << w.text("WarningsST");
+  ASSERT_TRUE(w.lastBestRun->result.score.solved()) << w.text("WarningsST");
+}
+
+void BestE192EightBits3x4(KbdCalcWI& w) {
+  BestOnTheGrid(w, "3", "4", "8", "1", 5);
+}
+
+void BestE96TenBits4x4(KbdCalcWI& w) {
+  BestOnTheGrid(w, "4", "4", "10", "2", 4);
+}
+
+void BestE192TwelveBits6x6(KbdCalcWI& w) {
+  BestOnTheGrid(w, "6", "6", "12", "1", 5);
+}
+
 struct Design {
   const char* name;
   void (*build)(KbdCalcWI&);
@@ -135,6 +159,9 @@ const Design kDesigns[] = {
     {"OneKeyAtZero", &OneKeyAtZero},
     {"EightBitStartGrid", &EightBitStartGrid},
     {"OutOfOrderLadder", &OutOfOrderLadder},
+    {"BestE192EightBits3x4", &BestE192EightBits3x4},
+    {"BestE96TenBits4x4", &BestE96TenBits4x4},
+    {"BestE192TwelveBits6x6", &BestE192TwelveBits6x6},
 };
 
 // ---- Code styles: each constant group takes its own style's assignment operator ----
@@ -175,7 +202,8 @@ std::vector<DecoderCase> Cases() {
   std::vector<DecoderCase> cases;
   for (const Design& d : kDesigns) {
     for (const Style& s : kStyles) {
-      if (s.eightBitLimits && std::string(d.name) != "EightBitStartGrid") continue;
+      // Only the 8-bit designs' limits fit uint8.
+      if (s.eightBitLimits && std::string(d.name).find("EightBit") == std::string::npos) continue;
       cases.push_back({d, s, std::string(d.name) + "_" + s.name});
     }
   }

@@ -64,7 +64,7 @@ inline constexpr std::pair<std::string_view, std::string_view> kKeycodeStyles[] 
 // or style, more resistor values than fields).
 std::vector<ScriptAction> ActionsFor(const DesignOptions& options);
 
-enum class Command { Find, Check, Inspect, Generate };
+enum class Command { Find, Check, Inspect, Generate, Best };
 
 struct CommandRequest {
   Command command = Command::Find;

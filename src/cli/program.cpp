@@ -23,7 +23,7 @@ constexpr const char* kExitHelp =
     "or an error in a session script.";
 
 constexpr const char* kExamples =
-    "find, check, inspect and generate take the design as options, typed into the design "
+    "find, check, inspect, generate and best take the design as options, typed into the design "
     "window's fields in a fixed order (contact, columns, rows, reference voltage, resolution, "
     "accuracy, impedance, series, tolerance, temperatures, tempco, keys, names, resistor "
     "values, optimisation goal, code style); tavlin-kbd COMMAND --help lists them.\n\n"
@@ -32,6 +32,7 @@ constexpr const char* kExamples =
     "  tavlin-kbd inspect 1,0 2,0 --bits 10 --accuracy 2 --impedance 10k --hi 10k,6.49k --lo "
     "2.21k,2.21k\n"
     "  tavlin-kbd generate --rows 4 --cols 3 --bits 10 --accuracy 2 --impedance 10k -o keypad.c\n"
+    "  tavlin-kbd best --rows 4 --cols 4 --bits 10 --accuracy 2 --impedance 10k --series E96\n"
     "  tavlin-kbd run session.tks";
 
 constexpr const char* kScriptHelp =
@@ -51,6 +52,8 @@ constexpr const char* kScriptHelp =
     "  toggle ADHexCB          click the check box\n"
     "  dump                    print the design window's state as one line of JSON\n"
     "  code                    print the decoder text for the design as it stands\n"
+    "  best                    Find Best Values, as the Design menu item (its advice, when not\n"
+    "                          every key can be told apart, goes to standard error)\n"
     "Key k lies in row 7 - k/8 (row 0 at the bottom) and column k mod 8.\n"
     "A message box goes to standard error as \"message: TEXT\" and the run goes on; a press of "
     "a disabled button does nothing and writes a note. The first wrong line stops the run with "
@@ -214,6 +217,16 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       ->type_name(kKeyHelp)
       ->required()
       ->check(KeyValidator());
+  CLI::App* best = AddCommand(
+      app, "best",
+      "Find Best Values: type the options into the design window and run the optimiser, which "
+      "picks every resistor from the series (the top resistor at most the impedance) for the "
+      "widest margin: the fewest free A/D counts between neighbouring windows, the idle window "
+      "included. Prints the summary of find with the margin under the results line and, when "
+      "not every key can be told apart, up to five verified changes that would tell them apart. "
+      "With --json the state dump gets a \"best\" member: solved, margin, the keys told apart "
+      "and the advice as data.",
+      request, raw);
   CLI::App* generate = AddCommand(
       app, "generate",
       "Generate the C decoder: finds resistor values first unless --hi is given, then writes "
@@ -252,6 +265,7 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     if (check->parsed()) request.command = Command::Check;
     if (inspect->parsed()) request.command = Command::Inspect;
     if (generate->parsed()) request.command = Command::Generate;
+    if (best->parsed()) request.command = Command::Best;
     return RunCommand(request, out, err);
   } catch (const std::exception& e) {
     out << std::flush;

@@ -77,6 +77,8 @@ std::string Describe(const ScriptAction& a) {
       return "dump";
     case ActionKind::Code:
       return "code";
+    case ActionKind::Best:
+      return "best";
   }
   return {};
 }

@@ -39,6 +39,7 @@ void DescribeApplication(QApplication& application) {
 
 App::App() : design_(std::make_unique<KbdCalcWI>()) {
   design_->exportUi = &exportDialogs_;
+  design_->adviceUi = &adviceDialogs_;
   quit = [] {
     QApplication::closeAllWindows();
     QCoreApplication::quit();
@@ -49,6 +50,8 @@ App::App() : design_(std::make_unique<KbdCalcWI>()) {
                        [this] { return HelpAboutTavlinKeyboard_Action(); });
   menuBar_->setHandler(QStringLiteral("FilePreferences"),
                        [this] { return FilePreferences_Action(); });
+  menuBar_->setHandler(QStringLiteral("DesignFindBestValues"),
+                       [this] { return DesignFindBestValues_Action(); });
   menuBar_->setHandler(QStringLiteral("FileQuit"), [this] {
     quitOnce();
     return true;
@@ -65,6 +68,7 @@ App::~App() {
   delete designWindow_.data();
   delete menuBar_.data();
   design_->exportUi = nullptr;
+  design_->adviceUi = nullptr;
 }
 
 LayoutWindow* App::KbdCalcWIInstance() {
@@ -109,6 +113,14 @@ bool App::HelpAboutTavlinKeyboard_Action() {
 
 bool App::FilePreferences_Action() {
   if (!CodeGeneratorWIInstance()->isVisible()) showFurther(CreateOptionsWindow(*design_));
+  return true;
+}
+
+bool App::DesignFindBestValues_Action() {
+  // The search blocks the window as Find Resistor Values does, with a wait cursor.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  design_->DesignFindBestValues_Action();
+  QApplication::restoreOverrideCursor();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/advicedialog.h"
 #include "app/exportdialogs.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"
@@ -48,6 +49,7 @@ class App : public QObject {
   // Menu handlers; each returns true (handled).
   bool HelpAboutTavlinKeyboard_Action();
   bool FilePreferences_Action();
+  bool DesignFindBestValues_Action();
 
   // Ends the program: closes every window, then leaves the event loop. Replaceable for tests.
   std::function<void()> quit;
@@ -59,6 +61,7 @@ class App : public QObject {
 
   std::unique_ptr<KbdCalcWI> design_;
   ExportDialogs exportDialogs_;
+  AdviceDialogs adviceDialogs_;
   QPointer<LayoutWindow> designWindow_;
   QPointer<MenuBar1> menuBar_;
   QPointer<LayoutWindow> sharedOptions_;

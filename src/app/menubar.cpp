@@ -28,7 +28,7 @@ struct MenuItemRow {
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
 
 // Menus are followed by their items, in order.
-const std::array<MenuItemRow, 14> kMenuBar1 = {{
+const std::array<MenuItemRow, 16> kMenuBar1 = {{
     {"FileMenu", "&File", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"FilePreferences", "Preferences...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"FileQuit", "&Quit", QKeySequence::Quit, Qt::Key_Q, ItemKind::Quit},
@@ -41,6 +41,9 @@ const std::array<MenuItemRow, 14> kMenuBar1 = {{
     {"EditClear", "&Delete", QKeySequence::UnknownKey, kNoKey, ItemKind::StandardEdit},
     {"UntitledMenu0", "-", QKeySequence::UnknownKey, kNoKey, ItemKind::Separator},
     {"EditSelectAll", "Select &All", QKeySequence::SelectAll, Qt::Key_A, ItemKind::StandardEdit},
+    {"DesignMenu", "&Design", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
+    {"DesignFindBestValues", "Find Best Values", QKeySequence::UnknownKey, Qt::Key_B,
+     ItemKind::Item},
     {"HelpMenu", "Help", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"HelpAboutTavlinKeyboard", "About Tavlin Keyboard", QKeySequence::UnknownKey, kNoKey,
      ItemKind::AboutItem},

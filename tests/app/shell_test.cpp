@@ -97,6 +97,11 @@ class ShellTest : public QObject {
                                << "&Delete" << none;
     QTest::addRow("EditSelectAll") << "EditSelectAll"
                                    << "Select &All" << QKeySequence(Qt::CTRL | Qt::Key_A);
+    QTest::addRow("DesignMenu") << "DesignMenu"
+                                << "&Design" << none;
+    QTest::addRow("DesignFindBestValues")
+        << "DesignFindBestValues"
+        << "Find Best Values" << QKeySequence(Qt::CTRL | Qt::Key_B);
     QTest::addRow("HelpMenu") << "HelpMenu"
                               << "Help" << none;
     QTest::addRow("HelpAboutTavlinKeyboard") << "HelpAboutTavlinKeyboard"
@@ -115,7 +120,7 @@ class ShellTest : public QObject {
 
   void menusHoldTheirItemsInOrder() {
     const QList<QAction*> menus = app_->menuBar1()->actions();
-    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus.size(), 4);
     QStringList edit;
     for (QAction* a : item("EditMenu")->menu()->actions()) edit << a->objectName();
     QCOMPARE(edit, (QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste",

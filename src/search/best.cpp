@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -63,6 +64,8 @@ constexpr int kQuickTopChoices = 4;
 constexpr int kTopsPerTask = 4;
 // Constructions polished, besides the two classic ladders.
 constexpr std::size_t kPolished = 4;
+// Rounds of a construction before it counts as failed.
+constexpr int kBuildRounds = 12;
 // Evaluations one polish may spend.
 constexpr int kPolishBudget = 40000;
 
@@ -175,10 +178,6 @@ class Problem {
     return sum;
   }
 
-  KeyWindow window(const Candidate& x, int r, int c) const {
-    return model(x[kTop]).window(pullDown(x, r, c));
-  }
-
   int distinct(const Candidate& x) const {
     std::array<int, kSlots> values{};
     std::size_t n = 0;
@@ -217,7 +216,6 @@ class Evaluator {
 
   BestScore operator()(const Candidate& x) {
     ++evaluations;
-    const WindowModel& model = p_.model(x[kTop]);
     const Extent e = p_.extent();
     std::array<double, 8> columnSum{};
     for (int c = 1; c < e.columns; ++c) {
@@ -232,7 +230,7 @@ class Evaluator {
       double sum = columnSum[At(key.column)];
       for (int i = key.row - 1; i >= 0; --i) sum += row[At(i)];
       pull_[k] = sum;
-      window_[k] = model.window(sum);
+      window_[k] = window(x[kTop], sum);
     }
     // Insertion sort by pull-down from the last order; windows rise with the pull-down.
     for (std::size_t i = 1; i < n_; ++i) {
@@ -265,6 +263,7 @@ class Evaluator {
       reach = std::max(reach, w.high);
     }
     gap(p_.idle().low, reach);
+    reach_ = reach;
     for (std::size_t i = n_; i-- > 0 && window_[At(order_[i])].high >= p_.idle().low;) {
       apart_[i] = false;
     }
@@ -273,9 +272,37 @@ class Evaluator {
     return s;
   }
 
+  // The window of a key with this pull-down under this top resistor, remembered: searches
+  // meet the same sums of series values again and again.
+  KeyWindow window(int top, double pullDown) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(pullDown);
+    constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15;  // Fibonacci hashing
+    const std::uint64_t hash = (bits ^ static_cast<std::uint64_t>(top)) * kGolden;
+    Remembered& r = remembered_[static_cast<std::size_t>(hash >> (64 - kRememberBits))];
+    if (r.top != top || r.bits != bits) r = {top, bits, p_.model(top).window(pullDown)};
+    return r.window;
+  }
+
+  // The window of key (r, c) of a candidate.
+  KeyWindow window(const Candidate& x, int r, int c) {
+    return window(x[kTop], p_.pullDown(x, r, c));
+  }
+
+  // The highest window end of the last candidate scored.
+  std::int64_t reach() const { return reach_; }
+
   long evaluations = 0;
 
  private:
+  std::int64_t reach_ = 0;
+  static constexpr int kRememberBits = 12;
+  struct Remembered {
+    int top = -1;
+    std::uint64_t bits = 0;
+    KeyWindow window;
+  };
+  std::vector<Remembered> remembered_ = std::vector<Remembered>(std::size_t{1} << kRememberBits);
+
   const Problem& p_;
   std::size_t n_;
   std::vector<int> order_;
@@ -385,6 +412,7 @@ class Constructor {
   // values the build ended with, for the next build.
   std::optional<Candidate> build(int top, std::int64_t m, Evaluator& score, bool partial,
                                  const Candidate* from, Candidate& guess) const {
+    cache_ = &score;
     Candidate x;
     x.fill(-1);
     x[kTop] = top;
@@ -397,7 +425,9 @@ class Constructor {
     };
     // The values only grow from round to round (larger bases need larger steps above them),
     // from the smallest ones up: the first ladder that holds is the least one.
-    for (int round = 0; round < 12; ++round) {
+    Candidate twoBefore;
+    twoBefore.fill(-2);
+    for (int round = 0; round < kBuildRounds; ++round) {
       const Candidate before = x;
       const Candidate& start = round == 0 ? guess : x;
       if (!buildLines(x, m, partial, start) || !buildCross(x, m, partial, start) ||
@@ -405,10 +435,11 @@ class Constructor {
         return done(false);
       }
       const BestScore s = score(x);
-      if (s.margin >= m || x == before) return done(partial || s.margin >= m);
-      std::int64_t reach = 0;
-      for (const KeyAt& k : p_.keys()) reach = std::max(reach, p_.window(x, k.row, k.column).high);
-      if (!partial && p_.idle().low - reach - 1 < m) return done(false);
+      // Done when it holds, when nothing moves any more, or when the values swing between two
+      // ladders (rounding can make a larger base ask for a smaller step).
+      if (s.margin >= m || x == before || x == twoBefore) return done(partial || s.margin >= m);
+      if (!partial && p_.idle().low - score.reach() - 1 < m) return done(false);
+      twoBefore = before;
     }
     return done(partial);
   }
@@ -417,7 +448,10 @@ class Constructor {
   bool present(int line, int cross) const { return present_[At(line)][At(cross)]; }
 
   KeyWindow window(const Candidate& x, int line, int cross) const {
-    return s_.transposed ? p_.window(x, cross, line) : p_.window(x, line, cross);
+    return s_.transposed ? cache_->window(x, cross, line) : cache_->window(x, line, cross);
+  }
+  double pullDown(const Candidate& x, int line, int cross) const {
+    return s_.transposed ? p_.pullDown(x, cross, line) : p_.pullDown(x, line, cross);
   }
 
   // The resistor between lines l and l + 1, and between cross positions c - 1 and c.
@@ -496,10 +530,12 @@ class Constructor {
           if (!choose(x, slot, partial, start, ok)) return false;
         }
       }
+      // Windows rise with the line inside a cross position: the highest present line's is the
+      // block's highest here.
       for (int b = 0; b < s_.blocks; ++b) {
-        for (int l = s_.start[At(b)]; l < s_.start[At(b + 1)]; ++l) {
-          if (present(l, c)) reach[At(b)] = std::max(reach[At(b)], window(x, l, c).high);
-        }
+        int l = s_.start[At(b + 1)] - 1;
+        while (l >= s_.start[At(b)] && !present(l, c)) --l;
+        if (l >= s_.start[At(b)]) reach[At(b)] = std::max(reach[At(b)], window(x, l, c).high);
       }
     }
     return true;
@@ -511,27 +547,39 @@ class Constructor {
     std::int64_t reach = std::numeric_limits<std::int64_t>::min();
     for (int b = 0; b < s_.blocks; ++b) {
       const int first = s_.start[At(b)], end = s_.start[At(b + 1)];
+      // Windows rise with the pull-down: the block's key of the smallest pull-down has its
+      // lowest window, the one of the largest its highest.
+      const auto extreme = [&](bool highest) -> std::optional<std::pair<int, int>> {
+        std::optional<std::pair<int, int>> key;
+        double best = 0;
+        for (int c = 0; c < cross_; ++c) {
+          int l = highest ? end - 1 : first;
+          while (l >= first && l < end && !present(l, c)) l += highest ? -1 : 1;
+          if (l < first || l >= end) continue;
+          const double pull = pullDown(x, l, c);
+          if (!key || (highest ? pull > best : pull < best)) {
+            key = std::pair{l, c};
+            best = pull;
+          }
+        }
+        return key;
+      };
       if (b > 0 && reach != std::numeric_limits<std::int64_t>::min()) {
         const auto ok = [&] {
-          for (int l = first; l < end; ++l) {
-            for (int c = 0; c < cross_; ++c) {
-              if (present(l, c) && window(x, l, c).low - reach - 1 < m) return false;
-            }
-          }
-          return true;
+          const std::optional<std::pair<int, int>> lowest = extreme(false);
+          return !lowest || window(x, lowest->first, lowest->second).low - reach - 1 >= m;
         };
         if (!choose(x, lineSlot(first - 1), partial, start, ok)) return false;
       }
-      for (int l = first; l < end; ++l) {
-        for (int c = 0; c < cross_; ++c) {
-          if (present(l, c)) reach = std::max(reach, window(x, l, c).high);
-        }
+      if (const std::optional<std::pair<int, int>> top = extreme(true)) {
+        reach = std::max(reach, window(x, top->first, top->second).high);
       }
     }
     return true;
   }
 
   const Problem& p_;
+  mutable Evaluator* cache_ = nullptr;  // the windows of the build under way
   Structure s_;
   int lines_ = 1, cross_ = 1;
   std::array<std::array<bool, 8>, 8> present_{};  // by line, then cross position

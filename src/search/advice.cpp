@@ -122,19 +122,23 @@ std::vector<Change> Steps(ChangeKind kind, const BestInput& in) {
   return steps;
 }
 
-// Runs of the quick test, counted so that the advice stays within its time on any keypad.
+// Runs of the quick test, counted with the work they do so that the advice stays within its
+// time on any keypad: the same inputs always stop at the same run, on any machine.
 class Trials {
  public:
   explicit Trials(const BestInput& in) : in_(in) {}
 
-  bool exhausted() const { return runs_ >= kMostRuns; }
+  bool exhausted() const { return runs_ >= kMostRuns || work_ >= kMostWork; }
 
   std::optional<BestScore> operator()(const std::vector<Change>& changes) {
     if (exhausted()) return std::nullopt;
     ++runs_;
     BestInput changed = in_;
     for (const Change& change : changes) changed = Changed(changed, change);
-    return QuickSolve(changed);
+    std::int64_t work = 0;
+    const std::optional<BestScore> solved = QuickSolve(changed, &work);
+    work_ += work;
+    return solved;
   }
 
   // The smallest of `count` steps under which `changesAt(step)` works, trying the largest step
@@ -166,8 +170,11 @@ class Trials {
 
  private:
   static constexpr int kMostRuns = 40;
+  // Key windows over all runs: about 2 s on this project's two-core machine when it is busy.
+  static constexpr std::int64_t kMostWork = 16'000'000;
   const BestInput& in_;
   int runs_ = 0;
+  std::int64_t work_ = 0;
 };
 
 }  // namespace

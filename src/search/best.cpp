@@ -275,6 +275,7 @@ class Evaluator {
   // The window of a key with this pull-down under this top resistor, remembered: searches
   // meet the same sums of series values again and again.
   KeyWindow window(int top, double pullDown) {
+    ++lookups;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(pullDown);
     constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15;  // Fibonacci hashing
     const std::uint64_t hash = (bits ^ static_cast<std::uint64_t>(top)) * kGolden;
@@ -292,6 +293,7 @@ class Evaluator {
   std::int64_t reach() const { return reach_; }
 
   long evaluations = 0;
+  std::int64_t lookups = 0;  // key windows asked for: the measure of the work done
 
  private:
   std::int64_t reach_ = 0;
@@ -588,6 +590,7 @@ class Constructor {
 struct Found {
   std::optional<Candidate> candidate;
   BestScore score;
+  std::int64_t work = 0;  // key windows looked at
 };
 
 // The construction with the widest margin over a few top resistors (from the largest down)
@@ -651,6 +654,7 @@ Found Construct(const Problem& p, int firstTop, int tops, bool transposed, bool 
       }
     }
   }
+  best.work = score.lookups;
   return best;
 }
 
@@ -704,7 +708,7 @@ Found Polish(const Problem& p, Candidate x) {
       }
     }
   }
-  return {x, s};
+  return {x, s, score.lookups};
 }
 
 // Runs task(0) ... task(count - 1) on up to two threads. Each task writes only its own result
@@ -826,6 +830,7 @@ BestResult Search(const BestInput& input, int topChoices, bool polish) {
                                       ? classicFinals[1].score
                                       : classicFinals[0].score;
   std::vector<Final> finals;
+  std::int64_t work = 0;
 
   const Problem p(input, floor);
   if (p.searchable()) {
@@ -872,6 +877,8 @@ BestResult Search(const BestInput& input, int topChoices, bool polish) {
     } else {
       for (std::size_t i = 0; i < starts.size(); ++i) polished[i].candidate = starts[i];
     }
+    for (const Found& f : built) work += f.work;
+    for (const Found& f : polished) work += f.work;
     for (const Found& f : polished) {
       Final candidate;
       candidate.texts = TextsOf(p, *f.candidate);
@@ -892,6 +899,7 @@ BestResult Search(const BestInput& input, int topChoices, bool polish) {
   result.ladder = winner->ladder;
   result.score = winner->score;
   result.classicScore = classicScore;
+  result.work = work;
   result.separation = SeparationOf(WindowsOf(WindowModel(input.conditions, result.ladder.top),
                                              result.ladder, input.keys, input.extent),
                                    WindowModel(input.conditions, result.ladder.top).idleWindow());
@@ -904,8 +912,9 @@ BestResult FindBestValues(const BestInput& input) {
   return Search(input, kTopChoices, true);
 }
 
-std::optional<BestScore> QuickSolve(const BestInput& input) {
+std::optional<BestScore> QuickSolve(const BestInput& input, std::int64_t* work) {
   const BestResult found = Search(input, kQuickTopChoices, false);
+  if (work != nullptr) *work = found.work;
   if (!found.score.solved()) return std::nullopt;
   return found.score;
 }

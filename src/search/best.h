@@ -49,6 +49,9 @@ struct BestResult {
   BestScore score;
   // The better classic mode's score on the same inputs; Best never ends below it.
   BestScore classicScore;
+  // Key windows the search looked at: a measure of its work that does not depend on the
+  // machine or on timing.
+  std::int64_t work = 0;
 };
 
 // The score of a ladder as the fields would give it.
@@ -63,7 +66,8 @@ BestResult FindBestValues(const BestInput& input);
 // A quick test whether the keypad can be solved, for the advice: the constructions for the
 // largest top resistors and the classic ladders, without the polish. When it finds a solved
 // design, FindBestValues finds one too, with at least this margin (it runs the same
-// constructions and keeps the best). The score of the design found, or nothing.
-std::optional<BestScore> QuickSolve(const BestInput& input);
+// constructions and keeps the best). The score of the design found, or nothing; `work`, when
+// given, receives the work done (as BestResult::work).
+std::optional<BestScore> QuickSolve(const BestInput& input, std::int64_t* work = nullptr);
 
 }  // namespace tavlin

@@ -3,13 +3,12 @@
 //
 // A design is a choice of series value for every resistor of the ladder. Key (r, c) pulls down
 // with column[1] + ... + column[c] + row[0] + ... + row[r - 1], and a key's window of counts
-// rises with its pull-down. So a ladder is a set of groups (the columns, or the rows) each
-// holding the same inner chain (the row chain, or the column chain) on a rising base.
+// rises with its pull-down.
 //
-// 1. Construction: for a top resistor, a grouping and a target margin m, the smallest inner
-//    chain values that keep every group's keys m counts apart, then the smallest outer steps
-//    that put each group's lowest key m counts above everything before it; repeated until the
-//    chains stop growing (larger bases need a larger inner chain). The largest m whose
+// 1. Construction: the keys are ordered by blocks of neighbouring rows (or columns), see
+//    Structure. For a structure, a top resistor and a target margin m, the smallest values
+//    that keep every neighbouring pair of windows m counts apart, step by step, repeated until
+//    the values stop moving (larger bases need larger steps above them). The largest m whose
 //    construction still ends below the idle window is found by bisection.
 // 2. Polish: from the best constructions and from both classic ladders, a first-improvement
 //    local search over single resistors (a few series steps up or down, or another value the
@@ -92,6 +91,17 @@ using Candidate = std::array<int, kSlots>;
 
 std::size_t At(int i) {
   return static_cast<std::size_t>(i);
+}
+
+// The counts strictly between a window ending at `high` and one starting at `low`
+// (low - high - 1), saturated: counts of hostile converters reach the ends of the range.
+std::int64_t Free(std::int64_t low, std::int64_t high) {
+  std::int64_t gap = 0;
+  if (__builtin_sub_overflow(low, high, &gap)) {
+    return low > high ? std::numeric_limits<std::int64_t>::max()
+                      : std::numeric_limits<std::int64_t>::min();
+  }
+  return gap == std::numeric_limits<std::int64_t>::min() ? gap : gap - 1;
 }
 
 struct KeyAt {
@@ -245,7 +255,7 @@ class Evaluator {
     BestScore s;
     s.margin = kNoKeyMargin;
     const auto gap = [&s](std::int64_t low, std::int64_t high) {
-      const std::int64_t free = low - high - 1;  // both within 0 .. 2^63 - 1: no overflow
+      const std::int64_t free = Free(low, high);
       if (free < s.margin) {
         s.margin = free;
         s.tightPairs = 1;
@@ -440,7 +450,7 @@ class Constructor {
       // Done when it holds, when nothing moves any more, or when the values swing between two
       // ladders (rounding can make a larger base ask for a smaller step).
       if (s.margin >= m || x == before || x == twoBefore) return done(partial || s.margin >= m);
-      if (!partial && p_.idle().low - score.reach() - 1 < m) return done(false);
+      if (!partial && Free(p_.idle().low, score.reach()) < m) return done(false);
       twoBefore = before;
     }
     return done(partial);
@@ -489,7 +499,7 @@ class Constructor {
         }
         const auto ok = [&] {
           for (int c = 0; c < cross_; ++c) {
-            if (compared[At(c)] && window(x, l + 1, c).low - below[At(c)].high - 1 < m) {
+            if (compared[At(c)] && Free(window(x, l + 1, c).low, below[At(c)].high) < m) {
               return false;
             }
           }
@@ -523,7 +533,7 @@ class Constructor {
         } else {
           const auto ok = [&] {
             for (int b = 0; b < s_.blocks; ++b) {
-              if (lowest[At(b)] >= 0 && window(x, lowest[At(b)], c).low - reach[At(b)] - 1 < m) {
+              if (lowest[At(b)] >= 0 && Free(window(x, lowest[At(b)], c).low, reach[At(b)]) < m) {
                 return false;
               }
             }
@@ -569,7 +579,7 @@ class Constructor {
       if (b > 0 && reach != std::numeric_limits<std::int64_t>::min()) {
         const auto ok = [&] {
           const std::optional<std::pair<int, int>> lowest = extreme(false);
-          return !lowest || window(x, lowest->first, lowest->second).low - reach - 1 >= m;
+          return !lowest || Free(window(x, lowest->first, lowest->second).low, reach) >= m;
         };
         if (!choose(x, lineSlot(first - 1), partial, start, ok)) return false;
       }
@@ -779,10 +789,7 @@ BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& 
               [](KeyWindow a, KeyWindow b) { return a.low < b.low; });
     KeyWindow reach = windows[0];
     for (std::size_t i = 1; i < n; ++i) {
-      std::int64_t free = 0;
-      if (!__builtin_sub_overflow(windows[i].low, reach.high, &free) && free - 1 == s.margin) {
-        ++s.tightPairs;
-      }
+      if (Free(windows[i].low, reach.high) == s.margin) ++s.tightPairs;
       if (windows[i].high > reach.high) reach = windows[i];
     }
   }

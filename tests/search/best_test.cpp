@@ -196,6 +196,10 @@ TEST(FindBestValues, InputsOutsideTheUsualRangeGiveFiniteTexts) {
     EXPECT_TRUE(std::isfinite(found.ladder.top)) << c.name;
     EXPECT_EQ(found.ladder, LadderOfTexts(found.texts)) << c.name;
     EXPECT_GE(found.score.margin, found.classicScore.margin) << c.name;
+    // The advice copes too (and has nothing to offer where no converter helps).
+    if (!found.separation.solved) {
+      for (const Suggestion& s : AdviseChanges(in)) EXPECT_FALSE(s.changes.empty()) << c.name;
+    }
   }
 }
 

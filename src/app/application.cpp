@@ -42,6 +42,7 @@ App::App()
     : design_(std::make_unique<KbdCalcWI>()),
       designTools_(std::make_unique<DesignTools>(*design_)) {
   design_->exportUi = &exportDialogs_;
+  design_->adviceUi = &adviceDialogs_;
   quit = [] {
     QApplication::closeAllWindows();
     QCoreApplication::quit();
@@ -54,6 +55,8 @@ App::App()
                        [this] { return FilePreferences_Action(); });
   // Quit is registered with the design files: it asks about unsaved changes first.
   designTools_->install(*menuBar_);
+  menuBar_->setHandler(QStringLiteral("DesignFindBestValues"),
+                       [this] { return DesignFindBestValues_Action(); });
 
   KbdCalcWIInstance();
   setUpDesignFiles();
@@ -114,6 +117,7 @@ App::~App() {
   delete designWindow_.data();
   delete menuBar_.data();
   design_->exportUi = nullptr;
+  design_->adviceUi = nullptr;
 }
 
 LayoutWindow* App::KbdCalcWIInstance() {
@@ -160,6 +164,14 @@ bool App::FilePreferences_Action() {
   if (!CodeGeneratorWIInstance()->isVisible()) {
     showFurther(watchOptions(CreateOptionsWindow(*design_)));
   }
+  return true;
+}
+
+bool App::DesignFindBestValues_Action() {
+  // The search blocks the window as Find Resistor Values does, with a wait cursor.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  design_->DesignFindBestValues_Action();
+  QApplication::restoreOverrideCursor();
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "app/designdialogs.h"
 #include "app/designfiles.h"
 #include "app/designtools.h"
+#include "app/advicedialog.h"
 #include "app/exportdialogs.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"
@@ -55,6 +56,7 @@ class App : public QObject {
   // Menu handlers; each returns true (handled).
   bool HelpAboutTavlinKeyboard_Action();
   bool FilePreferences_Action();
+  bool DesignFindBestValues_Action();
 
   // Ends the program: closes every window, then leaves the event loop. Replaceable for tests.
   std::function<void()> quit;
@@ -74,6 +76,7 @@ class App : public QObject {
   ExportDialogs exportDialogs_;
   DesignDialogs designDialogs_;
   std::unique_ptr<DesignFiles> designFiles_;
+  AdviceDialogs adviceDialogs_;
   QPointer<LayoutWindow> designWindow_;
   QPointer<MenuBar1> menuBar_;
   QPointer<LayoutWindow> sharedOptions_;

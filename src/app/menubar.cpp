@@ -29,7 +29,7 @@ struct MenuItemRow {
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
 
 // Menus are followed by their items, in order; a submenu's items are filled by the program.
-const std::array<MenuItemRow, 22> kMenuBar1 = {{
+const std::array<MenuItemRow, 23> kMenuBar1 = {{
     {"FileMenu", "&File", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"FileOpenDesign", "&Open Design...", QKeySequence::Open, Qt::Key_O, ItemKind::Item},
     {"FileOpenRecent", "Open &Recent", QKeySequence::UnknownKey, kNoKey, ItemKind::Submenu},
@@ -49,6 +49,8 @@ const std::array<MenuItemRow, 22> kMenuBar1 = {{
     {"UntitledMenu0", "-", QKeySequence::UnknownKey, kNoKey, ItemKind::Separator},
     {"EditSelectAll", "Select &All", QKeySequence::SelectAll, Qt::Key_A, ItemKind::StandardEdit},
     {"DesignMenu", "&Design", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
+    {"DesignFindBestValues", "Find Best Values", QKeySequence::UnknownKey, Qt::Key_B,
+     ItemKind::Item},
     {"DesignShowADMap", "Show A/D &Map", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"DesignVerify", "&Verify Design...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"HelpMenu", "Help", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},

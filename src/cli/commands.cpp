@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "cli/bestreport.h"
 #include "cli/dump.h"
 #include "codegen/atomicfile.h"
 #include "cli/mapverify.h"
@@ -282,6 +283,22 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
       session.perform(On(ActionKind::Press, "CheckPB"));
       report();
       return 0;
+    case Command::Best: {
+      if (!w.CheckCalcRs()) return invalid();
+      // The advice is printed with the summary instead of offered in a dialog.
+      w.adviceUi = nullptr;
+      w.DesignFindBestValues_Action();
+      if (request.json) {
+        nlohmann::ordered_json dump = StateDump(w);
+        dump["best"] = BestJson(*w.lastBestRun);
+        out << dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+      } else {
+        PrintSummary(w, out);
+        PrintAdvice(*w.lastBestRun, out);
+      }
+      out << std::flush;
+      return 0;
+    }
     case Command::Inspect:
       if (!w.CheckCalcRs()) return invalid();
       for (const KeyAt& key : request.inspect) {

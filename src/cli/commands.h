@@ -66,7 +66,7 @@ inline constexpr std::pair<std::string_view, std::string_view> kKeycodeStyles[] 
 // or style, more resistor values than fields).
 std::vector<ScriptAction> ActionsFor(const DesignOptions& options);
 
-enum class Command { Find, Check, Inspect, Generate, Map, Verify };
+enum class Command { Find, Check, Inspect, Generate, Map, Verify, Best };
 
 struct CommandRequest {
   Command command = Command::Find;

@@ -36,8 +36,8 @@ constexpr const char* kDesignFileHelp =
     "refused with a message naming the file and the member at fault.";
 
 constexpr const char* kExamples =
-    "find, check, inspect, generate, map and verify take the design as options, typed into the "
-    "design "
+    "find, check, inspect, generate, map, verify and best take the design as options, typed "
+    "into the design "
     "window's fields in a fixed order (contact, columns, rows, reference voltage, resolution, "
     "accuracy, impedance, series, tolerance, temperatures, tempco, keys, names, resistor "
     "values, optimisation goal, code style); tavlin-kbd COMMAND --help lists them.\n\n"
@@ -53,6 +53,7 @@ constexpr const char* kExamples =
     "  tavlin-kbd map --rows 3 --cols 2 --bits 10 --accuracy 2 --impedance 10k -o map.svg\n"
     "  tavlin-kbd verify --rows 8 --cols 8 --bits 12 --accuracy 1 --impedance 10k --series E192 "
     "--enhanced\n"
+    "  tavlin-kbd best --rows 4 --cols 4 --bits 10 --accuracy 2 --impedance 10k --series E96\n"
     "  tavlin-kbd run session.tks";
 
 constexpr const char* kScriptHelp =
@@ -75,6 +76,8 @@ constexpr const char* kScriptHelp =
     "  open PATH               open a design file (.tkd), as File > Open Design; a file that\n"
     "                          is not a sound design changes nothing and gives a message\n"
     "  save PATH               save the design to a file, as File > Save Design As\n"
+    "  best                    Find Best Values, as the Design menu item (its advice, when not\n"
+    "                          every key can be told apart, goes to standard error)\n"
     "Key k lies in row 7 - k/8 (row 0 at the bottom) and column k mod 8.\n"
     "A message box goes to standard error as \"message: TEXT\" and the run goes on; a press of "
     "a disabled button does nothing and writes a note. The first wrong line stops the run with "
@@ -295,6 +298,16 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       ->type_name(kKeyHelp)
       ->required()
       ->check(KeyValidator());
+  CLI::App* best = AddCommand(
+      app, "best",
+      "Find Best Values: type the options into the design window and run the optimiser, which "
+      "picks every resistor from the series (the top resistor at most the impedance) for the "
+      "widest margin: the fewest free A/D counts between neighbouring windows, the idle window "
+      "included. Prints the summary of find with the margin under the results line and, when "
+      "not every key can be told apart, up to five verified changes that would tell them apart. "
+      "With --json the state dump gets a \"best\" member: solved, margin, the keys told apart "
+      "and the advice as data.",
+      request, raw);
   CLI::App* generate = AddCommand(
       app, "generate",
       "Generate the C decoder: finds resistor values first unless --hi is given or the "
@@ -382,6 +395,7 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
     if (generate->parsed()) request.command = Command::Generate;
     if (map->parsed()) request.command = Command::Map;
     if (verify->parsed()) request.command = Command::Verify;
+    if (best->parsed()) request.command = Command::Best;
     return RunCommand(request, out, err);
   } catch (const std::exception& e) {
     out << std::flush;

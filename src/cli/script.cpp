@@ -73,9 +73,11 @@ ParsedLine ParseScriptLine(std::string_view line) {
   const std::string_view verb = NextWord(rest);
   ScriptAction action;
 
-  if (verb == "dump" || verb == "code") {
+  if (verb == "dump" || verb == "code" || verb == "best") {
     if (!rest.empty()) return Fail(std::string(verb) + " takes nothing after it");
-    action.kind = verb == "dump" ? ActionKind::Dump : ActionKind::Code;
+    action.kind = verb == "dump"   ? ActionKind::Dump
+                  : verb == "code" ? ActionKind::Code
+                                   : ActionKind::Best;
     return Ok(std::move(action));
   }
 
@@ -158,8 +160,8 @@ ParsedLine ParseScriptLine(std::string_view line) {
   }
 
   return Fail("unknown action " + std::string(verb) +
-              " (expected type, click, rclick, press, select, choose, toggle, dump, code, open "
-              "or save)");
+              " (expected type, click, rclick, press, select, choose, toggle, dump, code, open, "
+              "save or best)");
 }
 
 std::optional<std::string> StreamExportUi::askSavePath(std::string_view) {
@@ -170,9 +172,20 @@ void StreamExportUi::showMessage(std::string_view text) {
   err_ << "message: " << text << '\n' << std::flush;
 }
 
+std::optional<std::size_t> StreamExportUi::chooseSuggestion(
+    std::string_view message, const std::vector<std::string>& suggestions) {
+  err_ << "message: " << message << '\n';
+  for (std::size_t i = 0; i < suggestions.size(); ++i) {
+    err_ << "  " << i + 1 << ". " << suggestions[i] << '\n';
+  }
+  err_ << std::flush;
+  return std::nullopt;
+}
+
 Session::Session(std::ostream& out, std::ostream& err)
     : out_(out), err_(err), exportUi_(err), design_(), options_(design_) {
   design_.exportUi = &exportUi_;
+  design_.adviceUi = &exportUi_;
 }
 
 std::optional<Session::Target> Session::resolve(const std::string& id, std::string& error) {
@@ -206,6 +219,11 @@ std::optional<Session::Target> Session::resolve(const std::string& id, std::stri
 std::optional<std::string> Session::perform(const ScriptAction& action, std::string_view where) {
   if (action.kind == ActionKind::Dump) {
     out_ << StateDumpLine(design_) << '\n' << std::flush;
+    return std::nullopt;
+  }
+  if (action.kind == ActionKind::Best) {
+    out_ << std::flush;
+    design_.DesignFindBestValues_Action();
     return std::nullopt;
   }
   if (action.kind == ActionKind::Code) {
@@ -291,6 +309,7 @@ std::optional<std::string> Session::perform(const ScriptAction& action, std::str
     case ActionKind::Code:
     case ActionKind::Open:
     case ActionKind::Save:
+    case ActionKind::Best:
       break;
   }
   return std::nullopt;

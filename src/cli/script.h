@@ -24,6 +24,7 @@ enum class ActionKind {
   Code,        // code: the decoder text as the design stands
   Open,        // open "PATH": open a design file (File > Open Design)
   Save,        // save "PATH": save the design to a file (File > Save Design As)
+  Best,        // best: Find Best Values, as the Design menu item
 };
 
 struct ScriptAction {
@@ -48,12 +49,16 @@ ParsedLine ParseScriptLine(std::string_view line);
 
 // The platform side of the export command for a run without windows: the save dialog is
 // answered by the path of the press that opened it, message boxes go to the error stream.
-class StreamExportUi : public ExportUi {
+// The advice dialog of Find Best Values is a message box too: its message and suggestions go
+// to the error stream and none is applied.
+class StreamExportUi : public ExportUi, public AdviceUi {
  public:
   explicit StreamExportUi(std::ostream& err) : err_(err) {}
   std::optional<std::string> answer;  // what the next save dialog returns (nothing: cancel)
   std::optional<std::string> askSavePath(std::string_view prompt) override;
   void showMessage(std::string_view text) override;
+  std::optional<std::size_t> chooseSuggestion(std::string_view message,
+                                              const std::vector<std::string>& suggestions) override;
 
  private:
   std::ostream& err_;

@@ -15,6 +15,7 @@
 #include "codegen/decoder.h"
 #include "codegen/stylecheck.h"
 #include "codegen/formats.h"
+#include "design/bestvalues.h"
 #include "design/control.h"
 #include "design/layout.h"
 #include "values/engnotation.h"
@@ -61,6 +62,8 @@ class KbdCalcWI {
 
   // The platform side of the export command; without one, Generate Code writes nothing.
   ExportUi* exportUi = nullptr;
+  // The platform side of the advice of Find Best Values; without one, no dialog is shown.
+  AdviceUi* adviceUi = nullptr;
 
   // ---- Properties ----
   FormatTables formatTables;  // DecadeDelta, SuffixTxt, Zeros, UnitsSuffix
@@ -152,6 +155,19 @@ class KbdCalcWI {
   void SeriesPU_Change();
   void MaxDistRB_Action();
   void PushButton1_Action();
+
+  // ---- Find Best Values (design/bestvalues.cpp) ----
+  // Design > Find Best Values: when the input test passes, the optimiser on the keys as drawn
+  // and the fields as they stand; writes the resistor fields, runs Check, shows the margin
+  // under the report, enables Generate Code and, when not every key can be told apart, offers
+  // the advice. Returns whether it ran.
+  bool DesignFindBestValues_Action();
+  // Makes the changes of a suggestion as the user would (series popup, fields, keys), then runs
+  // Find Best Values again.
+  void ApplySuggestion(const Suggestion& suggestion);
+  // The inputs of Find Best Values as the fields and keys stand.
+  BestInput ReadBestInput() const;
+  std::optional<BestRun> lastBestRun;
 
   // ---- Decoder generator and export ----
   // The text of the C file, or nothing when no key shows KeySwitch.

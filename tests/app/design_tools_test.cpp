@@ -124,7 +124,7 @@ class DesignToolsTest : public QObject {
     QVERIFY(menu != nullptr);
     QStringList names;
     for (QAction* a : menu->actions()) names << a->objectName();
-    QCOMPARE(names, (QStringList{"DesignShowADMap", "DesignVerify"}));
+    QCOMPARE(names, (QStringList{"DesignFindBestValues", "DesignShowADMap", "DesignVerify"}));
   }
 
   void mapFollowsEveryChangeOfTheDesign() {

@@ -108,6 +108,9 @@ class ShellTest : public QObject {
                                    << "Select &All" << QKeySequence(Qt::CTRL | Qt::Key_A);
     QTest::addRow("DesignMenu") << "DesignMenu"
                                 << "&Design" << none;
+    QTest::addRow("DesignFindBestValues")
+        << "DesignFindBestValues"
+        << "Find Best Values" << QKeySequence(Qt::CTRL | Qt::Key_B);
     QTest::addRow("DesignShowADMap") << "DesignShowADMap"
                                      << "Show A/D &Map" << none;
     QTest::addRow("DesignVerify") << "DesignVerify"

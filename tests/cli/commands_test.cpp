@@ -83,6 +83,8 @@ std::string Describe(const ScriptAction& a) {
       return "open " + a.text;
     case ActionKind::Save:
       return "save " + a.text;
+    case ActionKind::Best:
+      return "best";
   }
   return {};
 }

@@ -144,6 +144,30 @@ void EightBitStartGrid(KbdCalcWI& w) {
   Find(w);
 }
 
+// Find Best Values on a keypad of the design-quality grid (impedance 10k, every other field at
+// its start value): every key told apart.
+void BestOnTheGrid(KbdCalcWI& w, const char* rows, const char* columns, const char* bits,
+                   const char* accuracy, int seriesRow) {
+  Converter(w, bits, accuracy);
+  Type(w, "NumRowEF", rows);
+  Type(w, "NumColEF", columns);
+  w.ui.setRow(w.ui.at("SeriesPU"), seriesRow);
+  ASSERT_TRUE(w.DesignFindBestValues_Action()) << w.text("WarningsST");
+  ASSERT_TRUE(w.lastBestRun->result.score.solved()) << w.text("WarningsST");
+}
+
+void BestE192EightBits3x4(KbdCalcWI& w) {
+  BestOnTheGrid(w, "3", "4", "8", "1", 5);
+}
+
+void BestE96TenBits4x4(KbdCalcWI& w) {
+  BestOnTheGrid(w, "4", "4", "10", "2", 4);
+}
+
+void BestE192TwelveBits6x6(KbdCalcWI& w) {
+  BestOnTheGrid(w, "6", "6", "12", "1", 5);
+}
+
 struct Design {
   const char* name;
   void (*build)(KbdCalcWI&);
@@ -160,6 +184,9 @@ const Design kDesigns[] = {
     {"OutOfOrderLadder", &OutOfOrderLadder, 10},
     {"HandAddedKeyAtFullScale", &HandAddedKeyAtFullScale, 10},
     {"EightBitStartGrid", &EightBitStartGrid, 8},
+    {"BestE192EightBits3x4", &BestE192EightBits3x4, 8},
+    {"BestE96TenBits4x4", &BestE96TenBits4x4, 10},
+    {"BestE192TwelveBits6x6", &BestE192TwelveBits6x6, 12},
 };
 
 // ---- Code styles: every pair of constant styles, and every row of both type combo boxes ----

@@ -1,0 +1,179 @@
+// The design-quality benchmark: over the grid of bits 8, 10, 12 x accuracy 1, 2 x series E24,
+// E96, E192 x keypads 3 x 4, 4 x 4, 4 x 6, 6 x 6, 8 x 8 (rows x columns), impedance 10k and every
+// other field at its start value, the margin of the classic minimum-values mode, the classic
+// enhanced mode and Find Best Values, typed into the design window as a user would, and the run
+// times. Prints a Markdown table per configuration and a summary.
+//   build/default/bench/tavlin_grid            margins and times of the three searches
+//   build/default/bench/tavlin_grid --advice   also the time of the advice where Best fails
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/separation.h"
+#include "design/kbdcalcwi.h"
+#include "search/advice.h"
+#include "search/best.h"
+
+namespace tavlin {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void Type(KbdCalcWI& w, const char* name, const std::string& text, int index = -1) {
+  w.ui.setText(w.ui.at(name, index), text);
+}
+
+// The separation of the design as its fields stand.
+Separation FieldsSeparation(const KbdCalcWI& w) {
+  const WindowModel model = w.ReadWindowModel();
+  return SeparationOf(WindowsOf(model, w.ReadLadder(), w.PresentKeys(), w.DesignExtent()),
+                      model.idleWindow());
+}
+
+struct Row {
+  std::string name;
+  std::int64_t minimum = 0, enhanced = 0, best = 0;
+  int bestGood = 0, keys = 0;
+  double classicMs = 0, bestMs = 0, adviceMs = -1;
+  std::size_t suggestions = 0;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int Main(bool advice) {
+  const int bitsList[] = {8, 10, 12};
+  const char* accuracies[] = {"1", "2"};
+  const int seriesRows[] = {2, 4, 5};
+  const int keypads[][2] = {{3, 4}, {4, 4}, {4, 6}, {6, 6}, {8, 8}};
+  std::vector<Row> rows;
+  for (int bits : bitsList) {
+    for (const char* accuracy : accuracies) {
+      for (int series : seriesRows) {
+        for (const auto& keypad : keypads) {
+          Row row;
+          row.name = std::to_string(bits) + " | " + accuracy + " | " + SeriesOfRow(series).name +
+                     " | " + std::to_string(keypad[0]) + " x " + std::to_string(keypad[1]);
+          KbdCalcWI w;
+          Type(w, "NumRowEF", std::to_string(keypad[0]));
+          Type(w, "NumColEF", std::to_string(keypad[1]));
+          Type(w, "ADResEF", std::to_string(bits));
+          Type(w, "ADAccEF", accuracy);
+          Type(w, "ADMaxImpEF", "10k");
+          w.ui.setRow(w.ui.at("SeriesPU"), series);
+          row.keys = keypad[0] * keypad[1];
+
+          // The classic search, both modes, through its button.
+          const Clock::time_point c0 = Clock::now();
+          w.ui.press(w.ui.at("PushButton1"));
+          row.minimum = FieldsSeparation(w).margin.value_or(0);
+          w.ui.setValue(w.ui.at("MaxDistRB"), true);
+          w.ui.press(w.ui.at("PushButton1"));
+          row.enhanced = FieldsSeparation(w).margin.value_or(0);
+          row.classicMs = Milliseconds(Clock::now() - c0);
+
+          // Find Best Values on the inputs the window passes, then its texts in the fields.
+          const BestInput input = w.ReadBestInput();
+          const Clock::time_point b0 = Clock::now();
+          const BestResult found = FindBestValues(input);
+          row.bestMs = Milliseconds(Clock::now() - b0);
+          for (int i = 0; i < 8; ++i)
+            Type(w, "HiSideREF", found.texts.hi[static_cast<std::size_t>(i)], i);
+          for (int i = 0; i < 7; ++i)
+            Type(w, "LoSideREF", found.texts.lo[static_cast<std::size_t>(i)], i);
+          w.ui.press(w.ui.at("CheckPB"));
+          row.best = FieldsSeparation(w).margin.value_or(0);
+          row.bestGood = found.score.goodKeys;
+          if (row.best != found.score.margin) {
+            std::fprintf(stderr, "%s: the fields give margin %lld, the search %lld\n",
+                         row.name.c_str(), static_cast<long long>(row.best),
+                         static_cast<long long>(found.score.margin));
+            return 1;
+          }
+          if (advice && row.best < 0) {
+            const Clock::time_point a0 = Clock::now();
+            row.suggestions = AdviseChanges(input).size();
+            row.adviceMs = Milliseconds(Clock::now() - a0);
+          }
+          rows.push_back(row);
+        }
+      }
+    }
+  }
+
+  std::printf(
+      "| bits | accuracy | series | keypad | minimum values | enhanced | Best | Best: keys apart | "
+      "Best ms |%s\n",
+      advice ? " advice ms (suggestions) |" : "");
+  std::printf("|---|---|---|---|---|---|---|---|---|%s\n", advice ? "---|" : "");
+  for (const Row& r : rows) {
+    std::printf("| %s | %lld | %lld | %lld | %d of %d | %.0f |", r.name.c_str(),
+                static_cast<long long>(r.minimum), static_cast<long long>(r.enhanced),
+                static_cast<long long>(r.best), r.bestGood, r.keys, r.bestMs);
+    if (advice) {
+      if (r.adviceMs >= 0) {
+        std::printf(" %.0f (%zu) |", r.adviceMs, r.suggestions);
+      } else {
+        std::printf(" |");
+      }
+    }
+    std::printf("\n");
+  }
+
+  int solvedMin = 0, solvedEnh = 0, solvedBest = 0, below = 0;
+  std::vector<double> classicSolvedClassic, classicSolvedBest, classicSolvedMin, classicSolvedEnh;
+  std::vector<double> bestTimes, adviceTimes;
+  for (const Row& r : rows) {
+    solvedMin += r.minimum >= 0;
+    solvedEnh += r.enhanced >= 0;
+    solvedBest += r.best >= 0;
+    const std::int64_t classic = std::max(r.minimum, r.enhanced);
+    below += r.best < classic;
+    if (classic >= 0) {
+      classicSolvedClassic.push_back(static_cast<double>(classic));
+      classicSolvedBest.push_back(static_cast<double>(r.best));
+    }
+    if (r.minimum >= 0) classicSolvedMin.push_back(static_cast<double>(r.minimum));
+    if (r.enhanced >= 0) classicSolvedEnh.push_back(static_cast<double>(r.enhanced));
+    bestTimes.push_back(r.bestMs);
+    if (r.adviceMs >= 0) adviceTimes.push_back(r.adviceMs);
+  }
+  std::printf(
+      "\n| | minimum values | enhanced | better classic mode | Best |\n|---|---|---|---|---|\n");
+  std::printf("| configurations solved (of %zu) | %d | %d | %zu | %d |\n", rows.size(), solvedMin,
+              solvedEnh, classicSolvedClassic.size(), solvedBest);
+  std::printf("| median margin where that mode solves | %.1f | %.1f | %.1f | |\n",
+              Median(classicSolvedMin), Median(classicSolvedEnh), Median(classicSolvedClassic));
+  std::printf("| median margin over the %zu the classic search solves | | | %.1f | %.1f |\n",
+              classicSolvedClassic.size(), Median(classicSolvedClassic), Median(classicSolvedBest));
+  std::printf(
+      "| configurations where Best's margin is below the better classic mode's | | | | %d |\n",
+      below);
+  std::printf("| Best run time, median / largest | | | | %.0f ms / %.0f ms |\n", Median(bestTimes),
+              *std::max_element(bestTimes.begin(), bestTimes.end()));
+  if (!adviceTimes.empty()) {
+    std::printf(
+        "| advice run time where Best fails, median / largest | | | | %.0f ms / %.0f ms |\n",
+        Median(adviceTimes), *std::max_element(adviceTimes.begin(), adviceTimes.end()));
+  }
+  return below == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace tavlin
+
+int main(int argc, char** argv) {
+  const bool advice = argc > 1 && std::strcmp(argv[1], "--advice") == 0;
+  return tavlin::Main(advice);
+}

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "codegen/export.h"
-#include "codegen/options.h"
+#include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
 #include "fuzz_check.h"
 #include "values/numformat.h"

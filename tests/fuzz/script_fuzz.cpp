@@ -55,14 +55,22 @@ bool MayLeave(std::string_view path) {
 // The line, or a line with the same action whose path stays in the scratch folder.
 std::string ConfineLine(const std::string& line) {
   const tavlin::cli::ParsedLine parsed = tavlin::cli::ParseScriptLine(line);
-  if (!parsed.action || !parsed.action->hasPath || !MayLeave(parsed.action->text)) return line;
-  std::string name = "confined_" + parsed.action->text;
+  if (!parsed.action) return line;
+  const tavlin::cli::ScriptAction& a = *parsed.action;
+  // Every action with a path: the save dialog's answer, and the design files opened and saved
+  // (a file opened from elsewhere, such as /dev/zero, could also never end).
+  const bool open = a.kind == tavlin::cli::ActionKind::Open;
+  const bool save = a.kind == tavlin::cli::ActionKind::Save;
+  if (!(a.hasPath || open || save) || !MayLeave(a.text)) return line;
+  std::string name = "confined_" + a.text;
   for (char& c : name) {
     if (c == '/') c = '_';
   }
   const nlohmann::json literal = name;
-  return "press " + parsed.action->control + " " +
-         literal.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string text = literal.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (open) return "open " + text;
+  if (save) return "save " + text;
+  return "press " + a.control + " " + text;
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The design-file loader on any file content: it never throws or crashes, a refusal names its
+// kind (and a member unless the text is not JSON), and every design it accepts is written back
+// by DesignText to a text that loads to the same design, and again to the same text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "design/designfile.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using tavlin::Design;
+using tavlin::DesignError;
+using tavlin::fuzz::Check;
+using tavlin::fuzz::Quoted;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::variant<Design, DesignError> loaded = tavlin::LoadDesign(text);
+  if (const DesignError* error = std::get_if<DesignError>(&loaded)) {
+    Check(!tavlin::DescribeDesignError(*error).empty(), "a refusal says why", Quoted(text));
+    Check(error->kind == DesignError::Kind::NotJson ||
+              error->kind == DesignError::Kind::NewerVersion || !error->member.empty() ||
+              error->kind == DesignError::Kind::NotDesign,
+          "a refused member is named", Quoted(text));
+    return 0;
+  }
+  const Design& design = std::get<Design>(loaded);
+  const std::string written = tavlin::DesignText(design);
+  const std::variant<Design, DesignError> again = tavlin::LoadDesign(written);
+  Check(std::holds_alternative<Design>(again), "a written design loads", Quoted(written));
+  Check(std::get<Design>(again) == design, "a written design loads to the same design",
+        Quoted(written));
+  Check(tavlin::DesignText(std::get<Design>(again)) == written, "writing is stable",
+        Quoted(written));
+  return 0;
+}

@@ -25,6 +25,7 @@ test: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
+	build/default/tests/cli/cli_tests --gtest_filter='RandomDesigns.*' --gtest_brief=1
 	scripts/check-package build/default
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)

@@ -145,6 +145,24 @@ void CrowdedRows(KbdCalcWI& w) {
   w.ui.press(w.ui.at("CheckPB"));
 }
 
+// Find Best Values on a grid keypad (10k impedance): rows and columns, bits, accuracy, series.
+void Best(KbdCalcWI& w, const char* rows, const char* columns, const char* bits,
+          const char* accuracy, int series) {
+  Type(w, "NumRowEF", rows);
+  Type(w, "NumColEF", columns);
+  Converter(w, bits, accuracy);
+  w.ui.pick(w.ui.at("SeriesPU"), series);
+  ASSERT_TRUE(w.DesignFindBestValues_Action());
+}
+
+void BestFourByFourE96(KbdCalcWI& w) {
+  Best(w, "4", "4", "10", "2", 4);
+}
+
+void BestSixBySixE192(KbdCalcWI& w) {
+  Best(w, "6", "6", "12", "1", 5);
+}
+
 struct Design {
   const char* name;
   void (*build)(KbdCalcWI&);
@@ -154,8 +172,9 @@ void PrintTo(const Design& d, std::ostream* os) {
   *os << d.name;
 }
 
-// Find Best Values designs join this table once that command is part of the program.
 const Design kAllGood[] = {
+    {"BestFourByFourE96", &BestFourByFourE96},
+    {"BestSixBySixE192", &BestSixBySixE192},
     {"WorkedThreeByTwo", &WorkedThreeByTwo},
     {"EnhancedEightByEightTightParts", &EnhancedEightByEightTightParts},
     {"TypedFullGrid", &TypedFullGrid},

@@ -45,7 +45,7 @@ LadderWindows WindowsOf(const WindowModel& model, const Ladder& ladder, const Ke
     for (int i = c; i >= 1; --i) columnSum += ChainValue(ladder.column[At(i)]);
     for (int r = 0; r < w.extent.rows; ++r) {
       const int k = KeyPosition(r, c);
-      if (!keys.test(At(k))) continue;
+      if (!keys[At(k)]) continue;
       double sum = columnSum;
       for (int i = r - 1; i >= 0; --i) sum += ChainValue(ladder.row[At(i)]);
       w.keys.set(At(k));
@@ -62,7 +62,7 @@ ClassicScore ClassicOverlapScore(const LadderWindows& w) {
   std::array<std::int64_t, 64> penalty{};
   const int rows = w.extent.rows;
   const int columns = w.extent.columns;
-  const auto present = [&w](int k) { return k >= 0 && k < 64 && w.keys.test(At(k)); };
+  const auto present = [&w](int k) { return k >= 0 && k < 64 && w.keys[At(k)]; };
 
   // Compares key1 (the current key) with key2 under one of the four rules. The key with the
   // larger pull-down is the upper key; windows that merely touch count as overlapping.
@@ -111,7 +111,7 @@ KeySet UnseparatedKeys(const LadderWindows& w, KeyWindow idle) {
   for (int c = 0; c < w.extent.columns; ++c) {
     for (int r = 0; r < w.extent.rows; ++r) {
       const int k = KeyPosition(r, c);
-      if (!w.keys.test(At(k))) continue;
+      if (!w.keys[At(k)]) continue;
       const std::int64_t low = w.counts[At(k)].low;
       int i = n++;
       while (i > 0 && w.counts[At(sorted[At(i - 1)])].low > low) {

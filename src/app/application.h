@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/advicedialog.h"
 #include "app/designdialogs.h"
 #include "app/designfiles.h"
 #include "app/designtools.h"
-#include "app/advicedialog.h"
 #include "app/exportdialogs.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"

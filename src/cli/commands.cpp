@@ -6,8 +6,8 @@
 
 #include "cli/bestreport.h"
 #include "cli/dump.h"
-#include "codegen/atomicfile.h"
 #include "cli/mapverify.h"
+#include "codegen/atomicfile.h"
 #include "codegen/export.h"
 #include "design/designapply.h"
 #include "design/outputs.h"

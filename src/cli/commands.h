@@ -81,8 +81,8 @@ struct CommandRequest {
   // Generate: the output format, and the A/D channel and label of a format.
   OutputFormat format = OutputFormat::C;
   TargetOptions target;
-  std::int64_t builds = 100000;       // Verify: simulated builds
-  std::uint64_t seed = 1;             // Verify: the seed of the random numbers
+  std::int64_t builds = 100000;  // Verify: simulated builds
+  std::uint64_t seed = 1;        // Verify: seed of the random numbers
 };
 
 // The readable summary: the resistor values in use, the results line and a table of the

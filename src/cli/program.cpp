@@ -355,7 +355,7 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   verify
       ->add_option_function<std::string>(
           "--seed", [&request](const std::string& text) { request.seed = ParseSeed(text).value(); },
-          "the seed of the random numbers, 0 to 18446744073709551615: the same seed gives the "
+          "seed of the random numbers, 0 to 18446744073709551615: the same seed gives the "
           "same result")
       ->type_name("S")
       ->check(CLI::Validator(

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <optional>
 
-
 namespace tavlin {
 
 namespace {
@@ -282,6 +281,5 @@ std::vector<StyleProblem> CheckCodeStyle(const CodeStyleTexts& style, std::int64
 
   return problems;
 }
-
 
 }  // namespace tavlin

@@ -128,7 +128,7 @@ void Record(Tally& t, std::int64_t reading, std::int64_t answer, std::int64_t ex
 // Builds first .. first + count - 1 of chunk `chunk`.
 void SimulateChunk(const Plan& p, std::uint64_t seed, std::int64_t chunk, std::int64_t count,
                    Tallies& tallies) {
-  // Chunk c starts after 4c outputs of the splitmix64 stream of the seed.
+  // Chunk c starts after 4c outputs of the splitmix64 stream of its seed.
   SplitMix64 seeder(seed + 4 * static_cast<std::uint64_t>(chunk) * 0x9E3779B97F4A7C15u);
   Xoshiro256 random(seeder);
   std::array<double, kResistors> value{};

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "analysis/keywindow.h"
-#include "design/codegeneratorwi.h"
 #include "codegen/stylecheck.h"
 #include "codegen_helpers.h"
+#include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
 #include "values/plainnumber.h"
 

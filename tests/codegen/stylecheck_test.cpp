@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "design/codegeneratorwi.h"
 #include "codegen_helpers.h"
+#include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
 
 namespace tavlin {

@@ -17,7 +17,7 @@
 //   opcode byte (taken modulo the number of actions), then its operands: a field or key index
 //   byte, a row byte, and for a text a length byte L: L >= 0xC0 picks text L - 0xC0 of
 //   kTexts, otherwise the next L % 64 bytes are the text.
-// Run with TAVLIN_FUZZ_WRITE_SEEDS=FOLDER, the program writes the seed corpus (the tests'
+// Run with TAVLIN_FUZZ_WRITE_SEEDS=FOLDER, the program writes its seed corpus (the tests'
 // scenarios in this format) into FOLDER and ends.
 #include <cstddef>
 #include <cstdint>

@@ -331,6 +331,14 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
         err << kOverlapMessage << '\n';
         return 1;
       }
+      // A code style that is not valid C on every compiler: each problem with its fix, as the
+      // desktop program's message boxes say it; the file is written all the same.
+      if (request.format == OutputFormat::C) {
+        for (const StyleProblem& problem : w.CodeStyleProblems()) {
+          out << std::flush;
+          err << "warning: " << problem.message << '\n';
+        }
+      }
       if (request.format != OutputFormat::C) return WriteFormat(request, w, report, out, err);
       if (!request.output) {
         out << *code << std::flush;

@@ -242,7 +242,8 @@ struct DecoderCase {
   const char* name;
   std::vector<std::string> args;
   std::vector<std::string> compilerFlags;
-  const char* head;  // the function head in the file
+  const char* head;    // the function head in the file
+  bool warns = false;  // the code style draws a warning (and the file is written all the same)
 };
 
 class Decoder : public ::testing::TestWithParam<DecoderCase> {};
@@ -254,7 +255,11 @@ TEST_P(Decoder, WrittenFileCompiles) {
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   const ProcessResult r = Kbd(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  if (GetParam().warns) {
+    EXPECT_TRUE(r.err.starts_with("warning: ")) << r.err;
+  } else {
+    EXPECT_EQ(r.err, "");
+  }
   EXPECT_TRUE(r.out.starts_with("Resistor values:\n")) << r.out;
   const std::string code = ReadFile(file);
   EXPECT_TRUE(Contains(code, GetParam().head));
@@ -293,11 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--ad-type", "unsigned int", "--return-type", "unsigned char"},
                     {},
                     "unsigned char DecodeKeys( unsigned int ADValue)"},
-        // The options window shows "char" without applying it; asking for it still counts.
+        // The options window shows "char" without applying it; asking for it still counts. A
+        // char A/D value holds only 0 to 127 on every compiler: a 10-bit design draws a warning.
         DecoderCase{"TypesTheOptionsWindowShows",
                     {"--ad-type", "char", "--limit-style", "define"},
                     {},
-                    "char DecodeKeys( char ADValue)"},
+                    "char DecodeKeys( char ADValue)",
+                    true},
         // Constants declared as variables: the limits that the tree never reads are unused.
         DecoderCase{"ConstStyles",
                     {"--limit-style", "uint", "--keycode-style", "char"},

@@ -165,4 +165,78 @@ double Human2Double(std::string_view text) {
   return std::isfinite(result) ? result : 0;  // "1e308G" reads as 0, like any overflow
 }
 
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool IsPrefixLetter(char c) {
+  return std::string_view("fpnumkKMGTPE").find(c) != std::string_view::npos;
+}
+
+// RKM text: digits, one of the letters R K M G T (R and K also in lower case) standing for the
+// decimal point and the multiplier, digits; at least one digit in all.
+std::string RkmText(std::string_view t) {
+  const std::size_t letter = t.find_first_not_of("0123456789");
+  if (letter == std::string_view::npos) return {};
+  const std::string_view before = t.substr(0, letter);
+  const std::string_view after = t.substr(letter + 1);
+  if (after.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  if (before.empty() && after.empty()) return {};
+  std::string multiplier;
+  switch (t[letter]) {
+    case 'R':
+    case 'r':
+      break;
+    case 'K':
+    case 'k':
+      multiplier = "k";
+      break;
+    case 'M':
+      multiplier = "M";
+      break;
+    case 'G':
+      multiplier = "G";
+      break;
+    case 'T':
+      multiplier = "T";
+      break;
+    default:
+      return {};
+  }
+  std::string text = before.empty() ? std::string("0") : std::string(before);
+  if (!after.empty()) text += "." + std::string(after);
+  return text + multiplier;
+}
+
+}  // namespace
+
+EngineeringReading ReadEngineeringText(std::string_view text) {
+  EngineeringReading reading;
+  reading.value = Human2Double(text);
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return reading;
+  const auto last = text.find_last_not_of(" \t");
+  const std::string_view t = text.substr(first, last - first + 1);
+  std::string_view body = t;
+  if (t.size() >= 2 && t.substr(t.size() - 2) == "\xC2\xB5") {
+    body.remove_suffix(2);
+  } else if (IsPrefixLetter(t.back())) {
+    body.remove_suffix(1);
+  }
+  const std::size_t read = PlainNumberLength(body);
+  bool rest = false;
+  for (std::size_t i = read; i < body.size(); ++i) rest = rest || !IsBlank(body[i]);
+  reading.whole = read > 0 && !rest;
+  if (!reading.whole) reading.rkmText = RkmText(t);
+  return reading;
+}
+
+std::string OhmsText(double ohms) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g", ohms);
+  return std::string(buffer) + " \xCE\xA9";
+}
+
 }  // namespace tavlin

@@ -40,4 +40,21 @@ std::string Double2HumanValue(double value, std::int64_t digits, const FormatTab
 // Text without a number reads as 0; the result is always finite.
 double Human2Double(std::string_view text);
 
+// How Human2Double reads the text of a resistor field, for telling a user when the text says
+// more than is read.
+struct EngineeringReading {
+  double value = 0;     // what Human2Double gives
+  bool whole = true;    // every character takes part: blanks, a number, blanks, a prefix letter
+                        // (a blank text reads whole: it holds no value)
+  std::string rkmText;  // for text in the RKM notation of IEC 60062 ("4k7", "1K47", "R47",
+                        // "2M2", "47R"), which Human2Double reads only up to the letter: the
+                        // same value written so that it reads whole ("4.7k", "1.47k", "0.47",
+                        // "2.2M", "47"); empty otherwise
+};
+EngineeringReading ReadEngineeringText(std::string_view text);
+
+// A resistance for a message: up to six significant digits and the ohm sign ("4 Ω",
+// "1.47 Ω", "4700 Ω").
+std::string OhmsText(double ohms);
+
 }  // namespace tavlin

@@ -1,6 +1,7 @@
 // Plain text-to-number conversion, and saturating conversions from double to integer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace tavlin {
 // 0, ".5" as 0.5. Text that is not such a number reads as 0, and so do "inf", "nan",
 // hexadecimal forms and any number that would overflow to infinity: the result is always finite.
 double PlainValue(std::string_view text);
+
+// How many bytes from the start of `text` PlainValue reads: the leading blanks and the number
+// ("  4.7e3k" gives 7); 0 when the text does not begin with a number.
+std::size_t PlainNumberLength(std::string_view text);
 
 // A double truncated toward zero, saturated to the 64-bit range; NaN gives 0.
 std::int64_t SaturatingInt64(double value);

@@ -30,8 +30,8 @@ struct Conditions {
   double A = 0;        // accuracy, +- counts
   double T = 0;        // tolerance, percent
   double C = 0;        // temperature coefficient, ppm/degC
-  double Tmax = 0;     // first temperature field, degC
-  double Tmin = 0;     // second temperature field, degC
+  double Tmax = 0;     // upper end of the temperature range, degC
+  double Tmin = 0;     // lower end of the temperature range, degC
   double Rc = 0;       // maximum contact resistance, ohms
   friend bool operator==(const Conditions&, const Conditions&) = default;
 };

@@ -37,6 +37,7 @@ bool Share(KeyWindow a, KeyWindow b) {
 LadderWindows WindowsOf(const WindowModel& model, const Ladder& ladder, const KeySet& keys,
                         Extent extent) {
   LadderWindows w;
+  w.fullCount = model.fullCount();
   w.extent = {std::clamp(extent.rows, 0, 8), std::clamp(extent.columns, 0, 8)};
   // The chain sums are built once per column and per row, in the order of PullDown: the column
   // chain from H(c) down to H(1), then the row chain from L(r - 1) down to L(0).
@@ -112,9 +113,9 @@ KeySet UnseparatedKeys(const LadderWindows& w, KeyWindow idle) {
     for (int r = 0; r < w.extent.rows; ++r) {
       const int k = KeyPosition(r, c);
       if (!w.keys[At(k)]) continue;
-      const std::int64_t low = w.counts[At(k)].low;
+      const std::int64_t low = w.markWindow(k).low;
       int i = n++;
-      while (i > 0 && w.counts[At(sorted[At(i - 1)])].low > low) {
+      while (i > 0 && w.markWindow(sorted[At(i - 1)]).low > low) {
         sorted[At(i)] = sorted[At(i - 1)];
         --i;
       }
@@ -124,12 +125,12 @@ KeySet UnseparatedKeys(const LadderWindows& w, KeyWindow idle) {
   const bool idleExists = idle.low <= idle.high;
   for (int i = 0; i < n; ++i) {
     const int a = sorted[At(i)];
-    const KeyWindow wa = w.counts[At(a)].window();
+    const KeyWindow wa = w.markWindow(a);
     if (idleExists && Share(wa, idle)) result.set(At(a));
     // Later keys start at or above wa.low; once one starts above wa.high none shares a count.
     for (int j = i + 1; j < n; ++j) {
       const int b = sorted[At(j)];
-      const KeyWindow wb = w.counts[At(b)].window();
+      const KeyWindow wb = w.markWindow(b);
       if (wb.low > wa.high) break;
       if (Share(wa, wb)) {
         result.set(At(a));

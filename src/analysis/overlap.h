@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "analysis/keywindow.h"
@@ -40,6 +41,15 @@ struct LadderWindows {
   KeySet keys;  // the present keys inside the extent
   Extent extent;
   int last = -1;  // the last present key in ladder order, -1 when there is none
+  // The converter's largest count, 2^N - 1. A key at the reference voltage read by a converter
+  // accurate to less than half a count has its low end one count above it (an empty window);
+  // telling keys apart takes that low end as this count, so that such a key meets the idle
+  // window instead of passing as good while it can never be read.
+  std::int64_t fullCount = std::numeric_limits<std::int64_t>::max();
+  KeyWindow markWindow(int k) const {
+    const KeyCounts& c = counts[static_cast<std::size_t>(k)];
+    return {c.low < fullCount ? c.low : fullCount, c.high};
+  }
 };
 LadderWindows WindowsOf(const WindowModel& model, const Ladder& ladder, const KeySet& keys,
                         Extent extent);

@@ -25,7 +25,7 @@ Separation SeparationOf(const LadderWindows& w, KeyWindow idle) {
   std::size_t n = 0;
   for (int k = 0; k < 64; ++k) {
     if (w.keys.test(static_cast<std::size_t>(k))) {
-      windows[n++] = w.counts[static_cast<std::size_t>(k)].window();
+      windows[n++] = w.markWindow(k);
     }
   }
   Separation result;

@@ -61,10 +61,13 @@ QWidget* LayoutWindow::controlWidget(std::string_view id) const {
 }
 
 void LayoutWindow::keyPressEvent(QKeyEvent* event) {
-  // Return and Enter, when no control used them, press the window's default button.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+  // Return and Enter, when no control used them, press the window's default button; Escape
+  // presses its cancel button.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool escape = event->key() == Qt::Key_Escape;
+  if (enter || escape) {
     for (const Control& c : layout_.controls) {
-      if (!c.isDefault) continue;
+      if (!(enter ? c.isDefault : c.isCancel)) continue;
       if (auto* button = qobject_cast<QPushButton*>(controlWidget(c.id()))) {
         if (button->isEnabled()) button->click();
         event->accept();

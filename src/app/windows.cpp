@@ -20,7 +20,12 @@ LayoutWindow* CreateOptionsWindow(KbdCalcWI& design) {
 
 LayoutWindow* CreateAboutWindow() {
   auto about = std::make_shared<AboutTavlin>();
-  return new LayoutWindow(about->layout(), about->ui, about);
+  auto* window = new LayoutWindow(about->layout(), about->ui, about);
+  QPointer<LayoutWindow> guard(window);
+  about->onClose = [guard] {
+    if (guard != nullptr) guard->close();
+  };
+  return window;
 }
 
 }  // namespace tavlin::app

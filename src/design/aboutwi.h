@@ -2,6 +2,8 @@
 // field can be selected and copied but not changed: every edit is undone at once.
 #pragma once
 
+#include <functional>
+
 #include "design/control.h"
 #include "design/layout.h"
 
@@ -22,6 +24,9 @@ class AboutTavlin {
   // Writes the address back and selects it (up to its first 99 characters). Writing the same
   // text again raises no further change, so the handler does not repeat itself.
   void TextField1_TextChange(Control& field);
+  // "Close": the desktop program closes the window through onClose.
+  void CloseAboutPB_Action();
+  std::function<void()> onClose;
 
  private:
   WindowLayout layout_;

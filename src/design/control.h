@@ -88,6 +88,7 @@ struct Control {
   std::string placeholder;
   std::string tooltip;
   bool isDefault = false;  // the window's default button (Return presses it)
+  bool isCancel = false;   // the window's cancel button (Escape presses it)
   bool tabStop = true;     // reached by the Tab key
 
   // "NAME" for a single control, "NAME(i)" for an array member.

@@ -358,6 +358,13 @@ WindowLayout AboutTavlinLayout() {
     terms.multiline = true;
     terms.fontSize = 10;
   }
+  {
+    // Closes the window from inside: Return and Escape press it too.
+    Control& close = add(Button("CloseAboutPB", 296, 202, 75, 26, "Close"));
+    close.isDefault = true;
+    close.isCancel = true;
+  }
+  w.tabOrder = {"CloseAboutPB"};
   return w;
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -218,6 +219,40 @@ class ShellTest : public QObject {
     item("HelpAboutTavlinKeyboard")->trigger();
     QCOMPARE(VisibleWindows(QStringLiteral("AboutTavlin")), 1);
     QCOMPARE(Text(app_->AboutTavlinInstance(), QStringLiteral("TextField1")), kAddress);
+  }
+
+  // The About window closes from inside: its Close button, Escape, and Return (Close is its
+  // default button), also while the link field has the focus.
+  void aboutClosesFromInside_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addRow("close button") << "close button";
+    QTest::addRow("escape") << "escape";
+    QTest::addRow("escape in the link field") << "escape in the link field";
+    QTest::addRow("return") << "return";
+  }
+
+  void aboutClosesFromInside() {
+    QFETCH(QString, how);
+    item("HelpAboutTavlinKeyboard")->trigger();
+    QPointer<LayoutWindow> about = app_->AboutTavlinInstance();
+    QVERIFY(Activate(about));
+    auto* close = Find<QPushButton>(about, QStringLiteral("CloseAboutPB"));
+    QVERIFY(close != nullptr);
+    QCOMPARE(close->text(), QStringLiteral("Close"));
+    if (how == "close button") {
+      QTest::mouseClick(close, Qt::LeftButton);
+    } else if (how == "escape") {
+      QTest::keyClick(about, Qt::Key_Escape);
+    } else if (how == "escape in the link field") {
+      auto* link = Find<QLineEdit>(about, QStringLiteral("TextField1"));
+      QTest::mouseClick(link, Qt::LeftButton);
+      QTest::keyClick(link, Qt::Key_Escape);
+    } else {
+      QTest::keyClick(about, Qt::Key_Return);
+    }
+    FlushClosedWindows();
+    QVERIFY(about == nullptr);
+    QCOMPARE(VisibleWindows(QStringLiteral("AboutTavlin")), 0);
   }
 
   // Whatever the user does to the link field, the address stays, selected.

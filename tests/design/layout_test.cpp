@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WindowTest,
                                                       381,
                                                       234,
                                                       false,
-                                                      4,
+                                                      5,
                                                       {}}),
                          [](const ::testing::TestParamInfo<WindowCase>& row) {
                            return std::string(row.param.name);
@@ -550,6 +550,14 @@ TEST(AboutLayout, ShowsItsTextsAndAPlaceholderLink) {
   EXPECT_EQ(version.text, kVersionText);
   EXPECT_GE(version.top, link.top + link.height);
   EXPECT_LE(version.top + version.height, terms.top);
+  // Close, inside the window: Return and Escape press it.
+  const Control& close = b.at("CloseAboutPB");
+  EXPECT_EQ(close.kind, ControlKind::PushButton);
+  EXPECT_EQ(close.text, "Close");
+  EXPECT_TRUE(close.isDefault);
+  EXPECT_TRUE(close.isCancel);
+  EXPECT_LE(close.left + close.width, 381);
+  EXPECT_LE(close.top + close.height, 234);
 }
 
 }  // namespace

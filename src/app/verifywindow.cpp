@@ -75,6 +75,9 @@ VerifyWindow::VerifyWindow(KbdCalcWI& design,
                                      QStringLiteral("Read high"), QStringLiteral("Misreads"),
                                      QStringLiteral("Per million"), QStringLiteral("")});
   table_->verticalHeader()->setVisible(false);
+  // The columns fit their contents and the notes take the rest, so the table always fills its
+  // width, also after a shorter result replaced a longer one.
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -151,7 +154,12 @@ void VerifyWindow::finish() {
   const std::shared_ptr<Run> run = std::move(run_);
   startButton_->setEnabled(true);
   cancelButton_->setEnabled(false);
-  progress_->setValue(kProgressSteps);
+  // A cancelled run shows how far it came.
+  const Verification& v = *result_;
+  const double total = static_cast<double>(std::max<std::int64_t>(v.requested, 1));
+  progress_->setValue(v.cancelled
+                          ? static_cast<int>(static_cast<double>(v.builds) / total * kProgressSteps)
+                          : kProgressSteps);
   showResult();
   if (verified_) verified_(run->design, *result_);
 }
@@ -206,7 +214,6 @@ void VerifyWindow::showResult() {
   };
   for (std::size_t i = 0; i < v.keys.size(); ++i) fill(static_cast<int>(i), v.keys[i], false);
   fill(static_cast<int>(v.keys.size()), v.idle, true);
-  table_->resizeColumnsToContents();
 }
 
 }  // namespace tavlin::app

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -315,6 +316,12 @@ class DesignToolsTest : public QObject {
                 ->text()
                 .startsWith(QStringLiteral("Cancelled after")));
     QVERIFY(start->isEnabled());
+    // The bar shows how far the run came, not a finished run.
+    QVERIFY(window->findChild<QProgressBar*>()->value() < 1000);
+    // The table fills its width: its columns reach the right edge of the view.
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("ReadingsTable"));
+    const QHeaderView* header = table->horizontalHeader();
+    QVERIFY(header->length() >= table->viewport()->width());
   }
 
   void closingARunningVerificationStopsIt() {

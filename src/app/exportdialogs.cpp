@@ -36,14 +36,26 @@ std::optional<SaveChoice> ExportDialogs::askSaveTarget(std::string_view prompt) 
   for (const OutputFormatInfo& info : kOutputFormats) types << Q(info.fileType);
   dialog.setNameFilters(types);
   dialog.selectNameFilter(types.front());
+  // A name to start from: the design file's, or "keypad", with the file type's extension,
+  // which follows the file type the user picks.
+  const std::string design = designPath ? designPath() : std::string();
+  const auto formatOf = [](const QString& type) {
+    const QByteArray bytes = type.toUtf8();
+    return FormatOfFileType(
+               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+        .value_or(OutputFormat::C);
+  };
+  dialog.selectFile(Q(ProposedFileName(design, OutputFormat::C)));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, &design, &formatOf](const QString& type) {
+                     dialog.selectFile(Q(ProposedFileName(design, formatOf(type))));
+                   });
   const bool accepted =
       answerFileDialog ? answerFileDialog(dialog) : dialog.exec() == QDialog::Accepted;
   const QStringList files = dialog.selectedFiles();
   if (!accepted || files.isEmpty() || files.front().isEmpty()) return std::nullopt;
-  const QByteArray type = dialog.selectedNameFilter().toUtf8();
-  const std::optional<OutputFormat> format =
-      FormatOfFileType(std::string_view(type.constData(), static_cast<std::size_t>(type.size())));
-  return SaveChoice{files.front().toStdString(), format.value_or(OutputFormat::C)};
+  const OutputFormat format = formatOf(dialog.selectedNameFilter());
+  return SaveChoice{WithExtension(files.front().toStdString(), format), format};
 }
 
 void ExportDialogs::showMessage(std::string_view text) {

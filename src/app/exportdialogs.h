@@ -31,6 +31,8 @@ class ExportDialogs : public ExportUi {
   // When set, runs instead of Generate Code's dialog (for tests): it gets the dialog as built,
   // may choose a file type and a file, and returns whether the dialog was accepted.
   std::function<bool(QFileDialog& dialog)> answerFileDialog;
+  // The design's file, for the name Generate Code proposes; empty for a design never saved.
+  std::function<std::string()> designPath;
 };
 
 }  // namespace tavlin::app

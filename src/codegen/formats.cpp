@@ -23,6 +23,43 @@ std::optional<OutputFormat> FormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view FileExtension(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::C:
+    case OutputFormat::EspIdf:
+      return ".c";
+    case OutputFormat::Arduino:
+      return "";
+    case OutputFormat::Zephyr:
+      return ".overlay";
+    case OutputFormat::Linux:
+      return ".dtsi";
+    case OutputFormat::Json:
+      return ".json";
+  }
+  return "";
+}
+
+std::string ProposedFileName(std::string_view designPath, OutputFormat format) {
+  const std::size_t slash = designPath.find_last_of('/');
+  std::string_view name =
+      slash == std::string_view::npos ? designPath : designPath.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  std::string base = name.empty() ? std::string("keypad") : std::string(name);
+  return base + std::string(FileExtension(format));
+}
+
+std::string WithExtension(std::string path, OutputFormat format) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  // A leading dot starts a hidden name, not an extension.
+  const std::size_t dot = path.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;
+  if (!hasExtension && nameStart < path.size()) path += FileExtension(format);
+  return path;
+}
+
 std::optional<OutputFormat> FormatOfFileType(std::string_view fileType) {
   for (const OutputFormatInfo& info : kOutputFormats) {
     if (info.fileType == fileType) return info.format;

@@ -34,6 +34,16 @@ inline constexpr OutputFormatInfo kOutputFormats[] = {
 };
 
 const OutputFormatInfo& FormatInfo(OutputFormat format);
+// The extension of the format's file (".c", ".overlay", ...); empty for the Arduino library,
+// which is a folder.
+std::string_view FileExtension(OutputFormat format);
+// The name Generate Code proposes: the design file's name without its folder and extension
+// ("keys" for "/home/me/keys.tkd"), or "keypad" for a design never saved, with the format's
+// extension.
+std::string ProposedFileName(std::string_view designPath, OutputFormat format);
+// `path` with the format's extension added when its file name has none ("keys" gives "keys.c";
+// "keys.h" and "keys.c" stay as they are).
+std::string WithExtension(std::string path, OutputFormat format);
 // The format of a command-line word or a dialog file type; nothing for any other text.
 std::optional<OutputFormat> FormatNamed(std::string_view name);
 std::optional<OutputFormat> FormatOfFileType(std::string_view fileType);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +141,63 @@ class ExportFormatsTest : public QObject {
     QCOMPARE(answerer.texts.size(), 1);
     QVERIFY(
         answerer.texts.front().startsWith(QStringLiteral("Arduino library FrontPanel: 6 keys")));
+  }
+
+  // The dialog proposes a name: the design file's, or "keypad" for a design never saved, with
+  // the extension of the file type selected.
+  void theDialogProposesAName_data() {
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("never saved") << ""
+                                 << "keypad.c";
+    QTest::newRow("saved") << "/home/me/panels/front panel.tkd"
+                           << "front panel.c";
+  }
+  void theDialogProposesAName() {
+    QFETCH(QString, design);
+    QFETCH(QString, proposed);
+    findValues();
+    app_->exportDialogs().designPath = [&] { return design.toStdString(); };
+    QString chosen;
+    app_->exportDialogs().answerFileDialog = [&](QFileDialog& dialog) {
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      const QStringList files = dialog.selectedFiles();
+      if (!files.isEmpty()) chosen = QFileInfo(files.front()).fileName();
+      return false;
+    };
+    ModalAnswerer answerer;
+    QTest::mouseClick(button("GenCodePB"), Qt::LeftButton);
+    QCOMPARE(chosen, proposed);
+  }
+
+  // A name typed without an extension gets the extension of the file type chosen, so the next
+  // dialog's filter still shows the file.
+  void aNameWithoutExtensionGetsTheTypes_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("c") << static_cast<int>(OutputFormat::C) << "keys"
+                       << "keys.c";
+    QTest::newRow("zephyr") << static_cast<int>(OutputFormat::Zephyr) << "keys"
+                            << "keys.overlay";
+    QTest::newRow("own extension") << static_cast<int>(OutputFormat::C) << "keys.h"
+                                   << "keys.h";
+  }
+  void aNameWithoutExtensionGetsTheTypes() {
+    QFETCH(int, format);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    findValues();
+    QTemporaryDir folder;
+    app_->exportDialogs().answerFileDialog = [&](QFileDialog& dialog) {
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.selectNameFilter(Q(FormatInfo(static_cast<OutputFormat>(format)).fileType));
+      dialog.selectFile(folder.filePath(typed));
+      return true;
+    };
+    ModalAnswerer answerer;
+    QTest::mouseClick(button("GenCodePB"), Qt::LeftButton);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
   }
 
   void cancellingWritesNothing() {

@@ -265,7 +265,8 @@ std::string Describe(const Change& change, const BestInput& before) {
              (more == 1 ? ")" : "s)");
     }
     case ChangeKind::Accuracy:
-      return "use a converter accurate to +-" + change.text + " counts (now +-" + Number(c.A) + ")";
+      return "use a converter accurate to \u00B1" + change.text + " counts (now \u00B1" +
+             Number(c.A) + ")";
     case ChangeKind::Column:
     case ChangeKind::Row: {
       const bool column = change.kind == ChangeKind::Column;
@@ -276,10 +277,10 @@ std::string Describe(const Change& change, const BestInput& before) {
              (keys == 1 ? " key)" : " keys)");
     }
     case ChangeKind::Temperature:
-      return "narrow the temperature range to " + change.text + " and " + change.minText +
-             " degC (now " + Number(c.Tmax) + " and " + Number(c.Tmin) + ")";
+      return "narrow the temperature range to " + change.minText + " to " + change.text +
+             " \u00B0C (now " + Number(c.Tmin) + " to " + Number(c.Tmax) + " \u00B0C)";
     case ChangeKind::Tempco:
-      return "use resistors of " + change.text + " ppm/degC (now " + Number(c.C) + ")";
+      return "use resistors of " + change.text + " ppm/\u00B0C (now " + Number(c.C) + ")";
   }
   return {};
 }

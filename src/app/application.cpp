@@ -65,6 +65,7 @@ App::App()
 void App::setUpDesignFiles() {
   designFiles_ = std::make_unique<DesignFiles>(*design_, designDialogs_);
   designFiles_->onDesignReplaced = [this] { showOpenedStyle(); };
+  exportDialogs_.designPath = [this] { return designFiles_->path().value_or(std::string()); };
   designFiles_->setWindow(designWindow_);
   designFiles_->setRecentMenu(menuBar_->item(QStringLiteral("FileOpenRecent"))->menu());
   menuBar_->setHandler(QStringLiteral("FileOpenDesign"), [this] {
@@ -126,6 +127,7 @@ LayoutWindow* App::KbdCalcWIInstance() {
     // The design window is the one working window: closing it ends the program.
     designWindow_->onClosed = [this] { quitOnce(); };
     designWindow_->setMenuBar(menuBar_);
+    fieldMarks_ = new FieldMarks(*designWindow_, design_->ui);
     designWindow_->show();
   }
   return designWindow_;

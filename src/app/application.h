@@ -14,6 +14,7 @@
 #include "app/designfiles.h"
 #include "app/designtools.h"
 #include "app/exportdialogs.h"
+#include "app/fieldmarks.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"
 #include "design/kbdcalcwi.h"
@@ -47,6 +48,8 @@ class App : public QObject {
   MenuBar1* menuBar1() const { return menuBar_; }
   // The Design menu's windows (the A/D map and the verification).
   DesignTools& designTools() { return *designTools_; }
+  // The marks on resistor fields not read as written.
+  FieldMarks* fieldMarks() const { return fieldMarks_; }
 
   // The shared instances; asking for one creates and shows it when there is none.
   LayoutWindow* KbdCalcWIInstance();
@@ -78,6 +81,7 @@ class App : public QObject {
   std::unique_ptr<DesignFiles> designFiles_;
   AdviceDialogs adviceDialogs_;
   QPointer<LayoutWindow> designWindow_;
+  FieldMarks* fieldMarks_ = nullptr;  // owned by the design window
   QPointer<MenuBar1> menuBar_;
   QPointer<LayoutWindow> sharedOptions_;
   QPointer<LayoutWindow> sharedAbout_;

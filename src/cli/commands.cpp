@@ -258,6 +258,12 @@ int WriteFormat(const CommandRequest& request, const KbdCalcWI& w, Report& repor
 int RunActions(const CommandRequest& request, Session& session, std::ostream& out,
                std::ostream& err, bool designHoldsValues) {
   KbdCalcWI& w = session.design();
+  // A converter that no arithmetic of counts can describe is refused by every command.
+  if (const std::optional<std::string> problem = w.ConverterProblem()) {
+    out << std::flush;
+    err << *problem << '\n';
+    return 1;
+  }
   // The window's own validation message, as it shows it in the results line.
   auto invalid = [&]() {
     out << std::flush;
@@ -380,11 +386,18 @@ int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& e
     }
     designHoldsValues = HoldsResistorValues(CaptureDesign(w));
   }
+  // Fields typed here that are not read as written get a warning each, on standard error,
+  // instead of the window's message box.
+  w.announceMisreadFields = false;
   for (const ScriptAction& action : actions) {
     if (std::optional<std::string> error = session.perform(action)) {
       err << *error << '\n';
       return 2;
     }
+  }
+  const bool searches = request.command == Command::Find || request.command == Command::Best;
+  for (const MisreadField& field : w.MisreadFields(!searches, true)) {
+    err << "warning: " << MisreadNote(field) << '\n';
   }
   const int status = RunActions(request, session, out, err, designHoldsValues);
   if (status != 0 || !request.saveFile) return status;

@@ -365,6 +365,22 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
           "", "SEED"))
       ->default_str("1");
 
+  // A first word that names no command: CLI11 would only say that a subcommand is required.
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string word = argv[1];
+    std::string commands;
+    bool known = false;
+    for (const CLI::App* command : app.get_subcommands({})) {
+      known = known || command->get_name() == word;
+      commands += (commands.empty() ? "" : ", ") + command->get_name();
+    }
+    if (!known) {
+      err << "tavlin-kbd: unknown command \"" << word << "\"; the commands are " << commands
+          << ". tavlin-kbd --help describes them.\n";
+      return 2;
+    }
+  }
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

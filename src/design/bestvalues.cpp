@@ -55,7 +55,7 @@ BestInput KbdCalcWI::ReadBestInput() const {
 }
 
 bool KbdCalcWI::DesignFindBestValues_Action() {
-  if (!CheckCalcRs()) return false;
+  if (!CheckCalcRs() || !CheckConverter()) return false;
   FillFormatTables(formatTables);
   BestRun run;
   run.input = ReadBestInput();
@@ -73,7 +73,8 @@ bool KbdCalcWI::DesignFindBestValues_Action() {
   }
 
   // The same ending as Find Resistor Values: Check, then the report and Generate Code.
-  CheckPB_Action();
+  RunCheck();
+  AnnounceMisreadFields(false, true);
   const std::string margin = MarginLine(run);
   if (!margin.empty()) setText("WarningsST", text("WarningsST") + "\n" + margin);
   setText("DeltaEF", "");

@@ -2,6 +2,7 @@
 // Check command.
 #include "analysis/overlap.h"
 #include "design/kbdcalcwi.h"
+#include "values/plainnumber.h"
 
 namespace tavlin {
 
@@ -43,10 +44,7 @@ bool KbdCalcWI::CheckCalcRs() {
   const bool valid =
       rows <= 8 && columns <= 8 && rows > 0 && columns > 1 && impedance > 0 && voltage > 0;
   ui.setEnabled(ui.at("PushButton1"), valid);
-  setText("WarningsST", valid ? ""
-                              : "Number of Columns must be from 2 to 8, Number of Rows must be "
-                                "from 1 to 8, and A/D parameters must be filled in with "
-                                "positive numbers.");
+  setText("WarningsST", valid ? "" : kCheckCalcRsMessage);
   return valid;
 }
 
@@ -56,6 +54,50 @@ void KbdCalcWI::ClearResistors() {
 }
 
 void KbdCalcWI::CheckPB_Action() {
+  if (!CheckConverter()) return;
+  RunCheck();
+  AnnounceMisreadFields(true, false);
+}
+
+std::optional<std::string> KbdCalcWI::ConverterProblem() const {
+  // An empty accuracy field reads as 0 counts, a converter without error, as it always has.
+  const std::int64_t bits = SizeValue(text("ADResEF"));
+  if (bits == 0 || !(plainValue("EVoltageEF") > 0)) return kCheckCalcRsMessage;
+  if (bits < 1 || bits > 32) return std::string(kResolutionMessage);
+  if (plainValue("ADAccEF") < 0) return std::string(kAccuracyMessage);
+  return std::nullopt;
+}
+
+bool KbdCalcWI::CheckConverter() {
+  const std::optional<std::string> problem = ConverterProblem();
+  if (problem) setText("WarningsST", *problem);
+  return !problem;
+}
+
+std::vector<MisreadField> KbdCalcWI::MisreadFields(bool ladder, bool impedance) const {
+  std::vector<MisreadField> fields;
+  auto add = [&](std::string_view name, int index) {
+    if (auto field = MisreadFieldOf(name, index, text(name, index))) {
+      fields.push_back(std::move(*field));
+    }
+  };
+  add("ContactREF", -1);
+  if (impedance) add("ADMaxImpEF", -1);
+  if (ladder) {
+    const Extent extent = DesignExtent();
+    for (int i = 0; i < extent.columns; ++i) add("HiSideREF", i);
+    for (int i = 0; i + 1 < extent.rows; ++i) add("LoSideREF", i);
+  }
+  return fields;
+}
+
+void KbdCalcWI::AnnounceMisreadFields(bool ladder, bool impedance) {
+  if (!announceMisreadFields || exportUi == nullptr) return;
+  const std::vector<MisreadField> fields = MisreadFields(ladder, impedance);
+  if (!fields.empty()) exportUi->showMessage(MisreadMessage(fields));
+}
+
+void KbdCalcWI::RunCheck() {
   CheckDiff(MaxColumn + 1, MaxRow + 1);
   for (int i = 7; i >= 1; --i) ui.setTextColor(HiSideREF(i), kBlack);
   for (int i = 6; i >= 0; --i) ui.setTextColor(LoSideREF(i), kBlack);

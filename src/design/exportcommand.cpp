@@ -31,6 +31,10 @@ std::vector<StyleProblem> KbdCalcWI::CodeStyleProblems() const {
 }
 
 void KbdCalcWI::GenCodePB_Action() {
+  if (const std::optional<std::string> problem = ConverterProblem()) {
+    if (exportUi != nullptr) exportUi->showMessage(*problem);
+    return;
+  }
   // Generate first: the generator's traces in the window stay even when the user cancels.
   const std::optional<std::string> code = GenCCode();
   if (exportUi == nullptr) return;
@@ -42,6 +46,7 @@ void KbdCalcWI::GenCodePB_Action() {
     exportUi->showMessage(kOverlapMessage);
     return;
   }
+  AnnounceMisreadFields(true, false);
   // A style that is not valid C on every compiler: say so and name the fix, then save anyway.
   for (const StyleProblem& problem : CodeStyleProblems()) exportUi->showMessage(problem.message);
   const std::optional<SaveChoice> choice = exportUi->askSaveTarget(kSavePrompt);

@@ -19,6 +19,7 @@ void KbdCalcWI::MaxDistRB_Action() {
 }
 
 void KbdCalcWI::PushButton1_Action() {
+  if (!CheckConverter()) return;
   FillFormatTables(formatTables);
   ClassicSearchInput input;
   input.seriesRow = ui.at("SeriesPU").row;
@@ -50,6 +51,7 @@ void KbdCalcWI::PushButton1_Action() {
   NoKeysPressed = true;
   setText("WorstST", std::to_string(WorstKeyIndex));
   ui.setEnabled(ui.at("GenCodePB"), true);
+  AnnounceMisreadFields(false, true);
 }
 
 }  // namespace tavlin

@@ -85,8 +85,12 @@ Conditions KbdCalcWI::ReadConditions() const {
   Conditions c;
   c.T = plainValue("RPercent");
   c.C = plainValue("RTempCoEF");
-  c.Tmax = plainValue("TempMaxEF");
-  c.Tmin = plainValue("TempMinEF");
+  // The range is the two fields' values in either order: typed the natural way round (0, then
+  // 70), the upper end would otherwise narrow the resistors' range instead of widening it.
+  const double first = plainValue("TempMaxEF");
+  const double second = plainValue("TempMinEF");
+  c.Tmax = std::max(first, second);
+  c.Tmin = std::min(first, second);
   c.A = plainValue("ADAccEF");
   c.V = plainValue("EVoltageEF");
   c.N = SizeValue(text("ADResEF"));

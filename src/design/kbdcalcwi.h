@@ -17,6 +17,7 @@
 #include "codegen/stylecheck.h"
 #include "design/bestvalues.h"
 #include "design/control.h"
+#include "design/fieldreading.h"
 #include "design/layout.h"
 #include "values/engnotation.h"
 
@@ -45,6 +46,16 @@ class ExportUi {
   // A modal message box with an OK button.
   virtual void showMessage(std::string_view text) = 0;
 };
+
+// The input test's message.
+inline constexpr const char* kCheckCalcRsMessage =
+    "Number of Columns must be from 2 to 8, Number of Rows must be from 1 to 8, and A/D "
+    "parameters must be filled in with positive numbers.";
+// A resolution that no converter has, or that the counts' arithmetic cannot hold.
+inline constexpr const char* kResolutionMessage = "The A/D resolution must be from 1 to 32 bits.";
+inline constexpr const char* kAccuracyMessage =
+    "The A/D accuracy must not be negative: it is the number of counts the converter may be off "
+    "either way.";
 
 // The result line of Check and Find Resistor Values.
 std::string ReportLine(std::int64_t good, std::int64_t overlapping);
@@ -149,6 +160,25 @@ class KbdCalcWI {
   bool CheckCalcRs();
   void ClearResistors();
   void CheckPB_Action();
+  // The converter fields that every command's arithmetic rests on: a resolution of 1 to 32
+  // bits, an accuracy that is not negative, a reference voltage above 0. When they are not, the
+  // results line says what is wrong and the command does nothing else.
+  bool CheckConverter();
+  // What is wrong with the converter fields, or nothing.
+  std::optional<std::string> ConverterProblem() const;
+  // The analysis of the values in the fields, the fields turned black and the report: Check
+  // without its input test and notes.
+  void RunCheck();
+
+  // ---- Fields not read as they are written ----
+  // The fields of engineering notation that a command reads whose text is not read whole: the
+  // contact resistance, with `ladder` the ladder fields of the keys drawn, with `impedance` the
+  // maximum impedance.
+  std::vector<MisreadField> MisreadFields(bool ladder, bool impedance) const;
+  // Tells the user once, in a message box, which of these fields a command has read that way.
+  // Off for tavlin-kbd's everyday commands, which warn on standard error instead.
+  void AnnounceMisreadFields(bool ladder, bool impedance);
+  bool announceMisreadFields = true;
 
   // ---- Resistor search ----
   void SeriesPU_Open();

@@ -42,7 +42,9 @@ std::int64_t SatSub(std::int64_t a, std::int64_t b) {
 // resistances and both voltages afresh from the field texts.
 Reference ReferenceAnalysis(const KbdCalcWI& w, int columns, int rows) {
   const double T = PlainValue(w.text("RPercent")), C = PlainValue(w.text("RTempCoEF"));
-  const double Tmax = PlainValue(w.text("TempMaxEF")), Tmin = PlainValue(w.text("TempMinEF"));
+  // The range fields give the range in either order.
+  const double first = PlainValue(w.text("TempMaxEF")), second = PlainValue(w.text("TempMinEF"));
+  const double Tmax = std::max(first, second), Tmin = std::min(first, second);
   const double V = PlainValue(w.text("EVoltageEF")), A = PlainValue(w.text("ADAccEF"));
   const std::int64_t N = SizeValue(w.text("ADResEF"));
   const double Rc = Human2Double(w.text("ContactREF"));
@@ -119,6 +121,9 @@ Reference ReferenceAnalysis(const KbdCalcWI& w, int columns, int rows) {
   }
   const std::int64_t bits = std::clamp<std::int64_t>(N, 0, 62);
   const std::int64_t full = (std::int64_t{1} << bits) - 1;
+  // A low count above full scale (a key at the reference, read to better than half a count)
+  // counts as full scale, so the key meets the idle window.
+  for (KeyWindow& window : windows) window.low = std::min(window.low, full);
   const KeyWindow idle{std::max<std::int64_t>(full - SaturatingInt64(std::ceil(A)), 0), full};
   const auto share = [](KeyWindow a, KeyWindow b) { return a.low <= b.high && b.low <= a.high; };
   ref.allMarks = ref.classicMarks;

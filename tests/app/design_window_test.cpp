@@ -3,6 +3,7 @@
 // save dialog.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -377,6 +378,33 @@ class DesignWindowTest : public QObject {
     QTest::keyClick(series->view(), Qt::Key_Return);
     QCOMPARE(series->currentText(), QStringLiteral("E96"));
     QCOMPARE(tolerance->text(), QStringLiteral("1"));
+  }
+
+  // A resistor text read only in part gets a warning sign with the note; for RKM text a click
+  // on the sign types the value meant, as one edit, and the sign goes.
+  void rkmTextIsMarkedAndFixedWithOneClick() {
+    QLineEdit* column = field("HiSideREF(1)");
+    TypeOver(column, QStringLiteral("4k7"));
+    QAction* mark = app_->fieldMarks()->markOf(QStringLiteral("HiSideREF(1)"));
+    QVERIFY(mark != nullptr);
+    QVERIFY(column->actions().contains(mark));
+    QVERIFY(mark->toolTip().contains(QStringLiteral("\"4k7\" reads as 4")));
+    QVERIFY(mark->toolTip().contains(QStringLiteral("typed \"4.7k\"")));
+    mark->trigger();
+    QCOMPARE(column->text(), QStringLiteral("4.7k"));
+    QCOMPARE(app_->design().HiSideREF(1).text, "4.7k");
+    QVERIFY(app_->fieldMarks()->markOf(QStringLiteral("HiSideREF(1)")) == nullptr);
+
+    // Text that is no RKM: the sign and the note, nothing to type.
+    QLineEdit* contact = field("ContactREF");
+    TypeOver(contact, QStringLiteral("5 ohm"));
+    mark = app_->fieldMarks()->markOf(QStringLiteral("ContactREF"));
+    QVERIFY(mark != nullptr);
+    mark->trigger();
+    QCOMPARE(contact->text(), QStringLiteral("5 ohm"));
+    // Plain fields are not marked.
+    TypeOver(field("NumRowEF"), QStringLiteral("3x"));
+    QVERIFY(app_->fieldMarks()->markOf(QStringLiteral("NumRowEF")) == nullptr);
   }
 };
 

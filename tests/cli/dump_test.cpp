@@ -138,6 +138,7 @@ TEST(StateDump, ColoursOfStaleAndCheckedValues) {
   w.ClearResistors();
   EXPECT_EQ(Parsed(w)["controls"]["HiSideREF(7)"]["color"], "#999999");
   EXPECT_EQ(Parsed(w)["controls"]["HiSideREF(0)"]["color"], "#000000");
+  w.ui.setText(w.ui.at("ADResEF"), "10");
   w.CheckPB_Action();
   EXPECT_EQ(Parsed(w)["controls"]["LoSideREF(6)"]["color"], "#000000");
 }

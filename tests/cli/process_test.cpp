@@ -89,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"InspectHelp", {"inspect", "--help"}, 0, "R,C", ""},
         StatusCase{"GenerateHelp", {"generate", "--help"}, 0, "--output", ""},
         StatusCase{"NoCommand", {}, 2, "", "A subcommand is required"},
-        StatusCase{"UnknownCommand", {"solve"}, 2, "", "A subcommand is required"},
+        StatusCase{"UnknownCommand",
+                   {"frob"},
+                   2,
+                   "",
+                   "tavlin-kbd: unknown command \"frob\"; the commands are run, find, check, "
+                   "inspect, best, generate, map, verify."},
         StatusCase{"UnknownOption", {"find", "--colour", "red"}, 2, "", "--colour"},
         StatusCase{"KeyRowOutOfRange",
                    {"find", "--toggle-key", "8,0"},
@@ -115,9 +120,30 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"FindWithZeroVolts", Args({"find", "--vref", "0"}), 1, "", kInvalid},
         StatusCase{"InspectInvalid", {"inspect", "0,0"}, 1, "", kInvalid},
         StatusCase{"GenerateInvalid", {"generate"}, 1, "", kInvalid},
-        // Check runs on whatever the fields hold, valid or not, as the window's Check does.
-        StatusCase{
-            "CheckNeedsNoValidInputs", {"check", "--rows", "9"}, 0, "keys with overlapping", ""},
+        // Check runs on the keys as drawn, whatever the matrix fields hold.
+        StatusCase{"CheckNeedsNoValidMatrixFields", Args({"check", "--rows", "9"}), 0,
+                   "keys with overlapping", ""},
+        // ... but not on a converter that no arithmetic of counts describes.
+        StatusCase{"CheckWithEmptyConverter", {"check"}, 1, "", kInvalid},
+        StatusCase{"ZeroBits", {"check", "--bits", "0", "--accuracy", "1"}, 1, "", kInvalid},
+        StatusCase{"EmptyResolution", {"check", "--accuracy", "1"}, 1, "", kInvalid},
+        StatusCase{"NegativeBits",
+                   Args({"check", "--bits", "-3", "--accuracy", "2"}, {"--impedance", "10k"}), 1,
+                   "", "The A/D resolution must be from 1 to 32 bits.\n"},
+        StatusCase{"ThirtyThreeBits",
+                   Args({"verify", "--bits", "33", "--accuracy", "2"}, {"--impedance", "10k"}), 1,
+                   "", "The A/D resolution must be from 1 to 32 bits.\n"},
+        StatusCase{"FortyBits",
+                   Args({"generate", "--bits", "40", "--accuracy", "2"}, {"--impedance", "10k"}), 1,
+                   "", "The A/D resolution must be from 1 to 32 bits.\n"},
+        StatusCase{"NegativeAccuracy",
+                   Args({"find", "--bits", "10", "--accuracy", "-1"}, {"--impedance", "10k"}), 1,
+                   "", "The A/D accuracy must not be negative"},
+        // A resistor text read only in part: a warning naming the field, and the command runs.
+        StatusCase{"RkmTextWarns", Args({"check", "--hi", "10k,4k7", "--lo", "2.21k,2.21k"}), 0,
+                   "good keys",
+                   "warning: column resistor 1 (HiSideREF(1)): \"4k7\" reads as 4 \xCE\xA9; in "
+                   "RKM notation it means 4700 \xCE\xA9, typed \"4.7k\".\n"},
         StatusCase{"FindNonRectangular",
                    Args({"find", "--toggle-key", "2,1", "--name", "0,0=Enter"}), 0,
                    "5 good keys and 0 keys with overlapping A/D ranges.", ""},

@@ -269,11 +269,10 @@ TEST_P(MarkedDesign, ExactlyTheMarkedKeysAreMisread) {
 
 INSTANTIATE_TEST_SUITE_P(Designs, MarkedDesign, ::testing::ValuesIn(kMarked), CaseName());
 
-// Temperatures entered the other way round (0 in the first field, 70 in the second) make both
-// temperature terms of the window model negative, and the model then narrows the resistors'
-// range instead of widening it; the builds still see 0 .. 70 degC. Check calls every key
-// good, yet readings fall outside the windows and keys are misread: the verification shows it.
-TEST(Verify, SwappedTemperatureFieldsNarrowTheWindowsBelowWhatBuildsRead) {
+// Temperatures typed cold end first (0 in the first field, 70 in the second) are the range 0 to
+// 70 degC all the same: the windows widen for the whole range, so every key Check calls good is
+// read right in every simulated build over it.
+TEST(Verify, TemperatureRangeTypedColdEndFirstIsReadRight) {
   KbdCalcWI w;
   Converter(w, "12", "1.5");
   Type(w, "NumRowEF", "4");
@@ -285,12 +284,11 @@ TEST(Verify, SwappedTemperatureFieldsNarrowTheWindowsBelowWhatBuildsRead) {
   const DesignData design = PlainDesignOf(w);
   ASSERT_TRUE(OverlappingKeysOf(design).none());
   const Verification v = Verify(design, kDefaultBuilds);
-  std::int64_t outside = 0;
   for (const KeyReadings& key : v.keys) {
-    outside += key.lowest < key.window.low || key.highest > key.window.high;
+    EXPECT_GE(key.lowest, key.window.low) << key.name;
+    EXPECT_LE(key.highest, key.window.high) << key.name;
   }
-  EXPECT_GT(outside, 0);
-  EXPECT_GT(v.misreads(), 0);
+  EXPECT_EQ(v.misreads(), 0);
 }
 
 // ---- Reproducibility ----

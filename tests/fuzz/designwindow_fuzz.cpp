@@ -180,8 +180,10 @@ void CheckWindow(KbdCalcWI& w, bool searched, const std::string& step) {
   Check(w.ui.at("GenCodePB").enabled == searched,
         "Generate Code is enabled once a search has completed", step);
   const std::string& line = w.text("WarningsST");
-  Check(line.empty() || line == kInputTestMessage || line == ReportLine(n.good, n.overlapping),
-        "the results line is empty, the input test's message or the report of the keys shown",
+  Check(line.empty() || line == kInputTestMessage || line == kResolutionMessage ||
+            line == kAccuracyMessage || line == ReportLine(n.good, n.overlapping),
+        "the results line is empty, the input test's message, a converter message or the report "
+        "of the keys shown",
         step + ": " + Quoted(line) + " with " + std::to_string(n.good) + " good and " +
             std::to_string(n.overlapping) + " overlapping keys");
 }
@@ -239,7 +241,15 @@ void Run(const std::uint8_t* data, std::size_t size) {
       case kPressFind: {
         const char* button = op == kPressCheck ? "CheckPB" : "PushButton1";
         what += std::string("press ") + button;
-        if (w.ui.press(w.ui.at(button))) {
+        const std::optional<std::string> problem = w.ConverterProblem();
+        const std::string ladderBefore = w.HiSideREF(0).text + "|" + w.HiSideREF(1).text;
+        if (problem) {
+          if (w.ui.press(w.ui.at(button))) {
+            Check(w.text("WarningsST") == *problem &&
+                      w.HiSideREF(0).text + "|" + w.HiSideREF(1).text == ladderBefore,
+                  "Check and Find refuse a converter they cannot describe, and say why", what);
+          }
+        } else if (w.ui.press(w.ui.at(button))) {
           searched = searched || op == kPressFind;
           const Counts n = CountKeys(w);
           Check(w.text("WarningsST") == ReportLine(n.good, n.overlapping),
@@ -253,7 +263,11 @@ void Run(const std::uint8_t* data, std::size_t size) {
         ui.prompts.clear();
         ui.messages.clear();
         const bool anyGood = CountKeys(w).good > 0;
-        if (w.ui.press(w.ui.at("GenCodePB")) && !anyGood) {
+        const std::optional<std::string> problem = w.ConverterProblem();
+        if (w.ui.press(w.ui.at("GenCodePB")) && problem) {
+          Check(ui.prompts.empty() && ui.messages == std::vector<std::string>{*problem},
+                "Generate Code refuses a converter it cannot describe and asks for no file", what);
+        } else if (!anyGood && w.ui.at("GenCodePB").enabled) {
           Check(ui.prompts.empty() &&
                     ui.messages == std::vector<std::string>{std::string(kNoKeyMessage)},
                 "Generate Code without a good key says so and asks for no file", what);

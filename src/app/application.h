@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "app/advicedialog.h"
+#include "app/bestrunner.h"
 #include "app/designdialogs.h"
 #include "app/designfiles.h"
 #include "app/designtools.h"
 #include "app/exportdialogs.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"
+#include "design/history.h"
 #include "design/kbdcalcwi.h"
 
 class QApplication;
@@ -47,6 +49,10 @@ class App : public QObject {
   MenuBar1* menuBar1() const { return menuBar_; }
   // The Design menu's windows (the A/D map and the verification).
   DesignTools& designTools() { return *designTools_; }
+  // Edit > Undo and Redo: the design's steps.
+  DesignHistory& history() { return *history_; }
+  // Design > Find Best Values on a worker thread.
+  BestRunner& bestRunner() { return *bestRunner_; }
 
   // The shared instances; asking for one creates and shows it when there is none.
   LayoutWindow* KbdCalcWIInstance();
@@ -70,9 +76,14 @@ class App : public QObject {
   // An options window whose edits change the design, and which shows an opened design's style.
   LayoutWindow* watchOptions(LayoutWindow* options);
   void showOpenedStyle();
+  // Undo and Redo: the menu items and what follows a step put back.
+  void setUpHistory();
+  void updateUndoItems();
 
   std::unique_ptr<KbdCalcWI> design_;
   std::unique_ptr<DesignTools> designTools_;
+  std::unique_ptr<DesignHistory> history_;
+  std::unique_ptr<BestRunner> bestRunner_;
   ExportDialogs exportDialogs_;
   DesignDialogs designDialogs_;
   std::unique_ptr<DesignFiles> designFiles_;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -136,6 +137,37 @@ class UndoBestTest : public QObject {
     QCOMPARE(ladder(), found);
     item("EditRedo")->trigger();
     QCOMPARE(ladder(), best);
+  }
+
+  void applyingAdviceAndTheRunAfterItAreOneStep() {
+    // E24 on 8 bits: no ladder tells 16 keys apart, so the advice follows Best.
+    typeKeypad("4", "4", "8");
+    KbdCalcWI& design = app_->design();
+    design.ui.pick(design.ui.at("SeriesPU"), 2);
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || dialog->objectName() != QStringLiteral("AdviceDialog")) return;
+      dialog->findChild<QPushButton*>(QStringLiteral("ApplySuggestionPB"))->click();
+    });
+    answer.start();
+    QTest::keyClick(w_, Qt::Key_B, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(design.lastBestRun && design.lastBestRun->result.score.solved() &&
+                                 !app_->bestRunner().running(),
+                             60000);
+    answer.stop();
+    const QStringList applied = ladder();
+    const std::size_t steps = app_->history().undoCount();
+
+    // One step back: Best's first answer, before the suggestion's changes.
+    item("EditUndo")->trigger();
+    QCOMPARE(app_->history().undoCount(), steps - 1);
+    QVERIFY2(!Text(w_, QStringLiteral("WarningsST")).startsWith(QStringLiteral("16 good keys")),
+             qPrintable(Text(w_, QStringLiteral("WarningsST"))));
+    QCOMPARE(design.ui.at("SeriesPU").row, 2);
+    item("EditRedo")->trigger();
+    QCOMPARE(ladder(), applied);
   }
 
   void aResultForAChangedDesignIsDroppedWithANote() {

@@ -40,7 +40,9 @@ void DescribeApplication(QApplication& application) {
 
 App::App()
     : design_(std::make_unique<KbdCalcWI>()),
-      designTools_(std::make_unique<DesignTools>(*design_)) {
+      designTools_(std::make_unique<DesignTools>(*design_)),
+      history_(std::make_unique<DesignHistory>(*design_)),
+      bestRunner_(std::make_unique<BestRunner>(*design_, *history_)) {
   design_->exportUi = &exportDialogs_;
   design_->adviceUi = &adviceDialogs_;
   quit = [] {
@@ -59,7 +61,33 @@ App::App()
                        [this] { return DesignFindBestValues_Action(); });
 
   KbdCalcWIInstance();
+  bestRunner_->setWindow(designWindow_);
   setUpDesignFiles();
+  setUpHistory();
+}
+
+void App::setUpHistory() {
+  menuBar_->setHandler(QStringLiteral("EditUndo"), [this] {
+    history_->undo();
+    return true;
+  });
+  menuBar_->setHandler(QStringLiteral("EditRedo"), [this] {
+    history_->redo();
+    return true;
+  });
+  history_->onChanged = [this] { updateUndoItems(); };
+  history_->onRestored = [this](std::uint64_t step, bool undone) {
+    showOpenedStyle();
+    designFiles_->stepRestored(step, undone);
+  };
+  designFiles_->setHistory(history_.get());
+  updateUndoItems();
+}
+
+void App::updateUndoItems() {
+  if (menuBar_ == nullptr) return;
+  menuBar_->item(QStringLiteral("EditUndo"))->setEnabled(history_->canUndo());
+  menuBar_->item(QStringLiteral("EditRedo"))->setEnabled(history_->canRedo());
 }
 
 void App::setUpDesignFiles() {
@@ -96,6 +124,7 @@ void App::setUpDesignFiles() {
 
 LayoutWindow* App::watchOptions(LayoutWindow* options) {
   designFiles_->watch(options->model());
+  history_->watch(options->model());
   return options;
 }
 
@@ -110,13 +139,16 @@ void App::showOpenedStyle() {
 }
 
 App::~App() {
-  // Windows that refer to the design model go before it.
+  // Windows that refer to the design model go before it; a search in progress stops first.
+  bestRunner_.reset();
   designTools_.reset();
   for (auto& window : furtherWindows_) delete window.data();
   delete sharedOptions_.data();
   delete sharedAbout_.data();
   delete designWindow_.data();
   delete menuBar_.data();
+  designFiles_.reset();
+  history_.reset();
   design_->exportUi = nullptr;
   design_->adviceUi = nullptr;
 }
@@ -170,10 +202,8 @@ bool App::FilePreferences_Action() {
 }
 
 bool App::DesignFindBestValues_Action() {
-  // The search blocks the window as Find Resistor Values does, with a wait cursor.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  design_->DesignFindBestValues_Action();
-  QApplication::restoreOverrideCursor();
+  // On a worker thread: the window goes on answering the user meanwhile.
+  bestRunner_->start();
   return true;
 }
 

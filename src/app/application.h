@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/advicedialog.h"
+#include "app/bestrunner.h"
 #include "app/designdialogs.h"
 #include "app/designfiles.h"
 #include "app/designtools.h"
@@ -17,6 +18,7 @@
 #include "app/fieldmarks.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"
+#include "design/history.h"
 #include "design/kbdcalcwi.h"
 
 class QApplication;
@@ -50,6 +52,10 @@ class App : public QObject {
   DesignTools& designTools() { return *designTools_; }
   // The marks on resistor fields not read as written.
   FieldMarks* fieldMarks() const { return fieldMarks_; }
+  // Edit > Undo and Redo: the design's steps.
+  DesignHistory& history() { return *history_; }
+  // Design > Find Best Values on a worker thread.
+  BestRunner& bestRunner() { return *bestRunner_; }
 
   // The shared instances; asking for one creates and shows it when there is none.
   LayoutWindow* KbdCalcWIInstance();
@@ -73,9 +79,14 @@ class App : public QObject {
   // An options window whose edits change the design, and which shows an opened design's style.
   LayoutWindow* watchOptions(LayoutWindow* options);
   void showOpenedStyle();
+  // Undo and Redo: the menu items and what follows a step put back.
+  void setUpHistory();
+  void updateUndoItems();
 
   std::unique_ptr<KbdCalcWI> design_;
   std::unique_ptr<DesignTools> designTools_;
+  std::unique_ptr<DesignHistory> history_;
+  std::unique_ptr<BestRunner> bestRunner_;
   ExportDialogs exportDialogs_;
   DesignDialogs designDialogs_;
   std::unique_ptr<DesignFiles> designFiles_;

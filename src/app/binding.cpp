@@ -167,15 +167,16 @@ void ModelBinding::connectWidget(Control& c, QWidget* widget) {
   switch (c.kind) {
     case ControlKind::TextField:
       if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-        // Typing, deleting, pasting, cutting and undo all report textEdited; setText does not.
+        // Typing, deleting, pasting and cutting report textEdited; setText does not. Each edit is
+        // one user action (one step of the design's undo history).
         connect(field, &QLineEdit::textEdited, this,
-                [model, control](const QString& text) { model->setText(*control, S(text)); });
+                [model, control](const QString& text) { model->edit(*control, S(text)); });
       }
       break;
     case ControlKind::ComboBox:
       if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                [model, control](const QString& text) { model->setText(*control, S(text)); });
+                [model, control](const QString& text) { model->edit(*control, S(text)); });
         // A picked row is one change of the text, also when the row or text stays the same.
         connect(combo, &QComboBox::activated, this,
                 [model, control](int row) { model->pick(*control, row); });

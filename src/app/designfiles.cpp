@@ -94,10 +94,28 @@ bool DesignFiles::openPath(const QString& path) {
     return false;
   }
   if (!confirmDiscard()) return false;
-  ApplyDesign(design_, std::get<Design>(read));
-  if (onDesignReplaced) onDesignReplaced();
+  const std::uint64_t last = history_ != nullptr ? history_->lastStep() : 0;
+  {
+    std::optional<DesignHistory::Action> action;
+    if (history_ != nullptr) action.emplace(*history_);
+    ApplyDesign(design_, std::get<Design>(read));
+    if (onDesignReplaced) onDesignReplaced();
+  }
+  Document before{path_, saved_};
   becomeSaved(file, CaptureDesign(design_));
+  if (history_ != nullptr && history_->lastStep() != last) {
+    opened_[history_->lastStep()] = {std::move(before), Document{path_, saved_}};
+  }
   return true;
+}
+
+void DesignFiles::stepRestored(std::uint64_t step, bool undone) {
+  const auto it = opened_.find(step);
+  if (it == opened_.end()) return;
+  const Document& document = undone ? it->second.first : it->second.second;
+  path_ = document.path;
+  saved_ = document.saved;
+  updateTitle();
 }
 
 bool DesignFiles::save() {

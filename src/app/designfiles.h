@@ -12,13 +12,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/designdialogs.h"
 #include "design/designfile.h"
+#include "design/history.h"
 #include "design/kbdcalcwi.h"
 
 namespace tavlin::app {
@@ -44,6 +47,11 @@ class DesignFiles : public QObject {
   void watch(ControlModel& model);
   // Runs after a design was opened (to show its code style in the options windows).
   std::function<void()> onDesignReplaced;
+  // The undo history: opening a design is a step of it, and undoing that step makes the design
+  // that was open before (its file, what it held when saved) the window's design again.
+  void setHistory(DesignHistory* history) { history_ = history; }
+  // Called after the history put a step back.
+  void stepRestored(std::uint64_t step, bool undone);
 
   // File > Open Design...: the open dialog, then openPath.
   bool openDesign();
@@ -87,6 +95,13 @@ class DesignFiles : public QObject {
   QPointer<QMenu> recentMenu_;
   std::optional<std::string> path_;
   Design saved_;
+  DesignHistory* history_ = nullptr;
+  // The design's file and what it held, before and after each step that opened a design.
+  struct Document {
+    std::optional<std::string> path;
+    Design saved;
+  };
+  std::map<std::uint64_t, std::pair<Document, Document>> opened_;
   bool checkPending_ = false;
   int token_ = 0;
 };

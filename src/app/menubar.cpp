@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,7 +30,7 @@ struct MenuItemRow {
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
 
 // Menus are followed by their items, in order; a submenu's items are filled by the program.
-const std::array<MenuItemRow, 23> kMenuBar1 = {{
+const std::array<MenuItemRow, 24> kMenuBar1 = {{
     {"FileMenu", "&File", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"FileOpenDesign", "&Open Design...", QKeySequence::Open, Qt::Key_O, ItemKind::Item},
     {"FileOpenRecent", "Open &Recent", QKeySequence::UnknownKey, kNoKey, ItemKind::Submenu},
@@ -40,7 +41,9 @@ const std::array<MenuItemRow, 23> kMenuBar1 = {{
     {"FilePreferences", "Preferences...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"FileQuit", "&Quit", QKeySequence::Quit, Qt::Key_Q, ItemKind::Quit},
     {"EditMenu", "&Edit", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
-    {"EditUndo", "&Undo", QKeySequence::Undo, Qt::Key_Z, ItemKind::StandardEdit},
+    {"EditUndo", "&Undo", QKeySequence::Undo, Qt::Key_Z, ItemKind::Item},
+    {"EditRedo", "&Redo", QKeySequence::Redo, QKeyCombination(Qt::ShiftModifier, Qt::Key_Z),
+     ItemKind::Item},
     {"UntitledMenu1", "-", QKeySequence::UnknownKey, kNoKey, ItemKind::Separator},
     {"EditCut", "Cu&t", QKeySequence::Cut, Qt::Key_X, ItemKind::StandardEdit},
     {"EditCopy", "&Copy", QKeySequence::Copy, Qt::Key_C, ItemKind::StandardEdit},
@@ -89,6 +92,14 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
     } else {
       action = menu->addAction(QString::fromUtf8(row.text));
       action->setShortcut(ShortcutOf(row));
+      if (row.standardKey == QKeySequence::Redo) {
+        // Redo answers the platform's keys and Ctrl+Shift+Z, whichever the platform prefers.
+        QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+        const QKeySequence shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        if (keys.isEmpty()) keys.append(ShortcutOf(row));
+        if (!keys.contains(shiftZ)) keys.append(shiftZ);
+        action->setShortcuts(keys);
+      }
       action->setMenuRole(QAction::NoRole);
     }
     action->setObjectName(name);
@@ -131,6 +142,29 @@ MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent) {
           [this](QWidget*, QWidget* now) { watchFocus(now); });
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MenuBar1::updateEditItems);
   watchFocus(QApplication::focusWidget());
+  // Undo and Redo act on the design: a text field of the window must not take their keys for
+  // its own undo.
+  qApp->installEventFilter(this);
+}
+
+bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
+  const bool override = event->type() == QEvent::ShortcutOverride;
+  if (override || event->type() == QEvent::KeyPress) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field != nullptr && field->window() == window()) {
+      const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+      for (const char* name : {"EditUndo", "EditRedo"}) {
+        QAction* action = item(QLatin1String(name));
+        if (!action->shortcuts().contains(pressed)) continue;
+        // The field takes the key from the shortcut (so that it comes as a key press) and
+        // the key press then goes to the menu item instead of the field's own undo.
+        event->accept();
+        if (!override && action->isEnabled()) action->trigger();
+        return true;
+      }
+    }
+  }
+  return QMenuBar::eventFilter(watched, event);
 }
 
 QAction* MenuBar1::item(const QString& name) const {
@@ -161,7 +195,6 @@ void MenuBar1::updateEditItems() {
   const bool editable = field != nullptr && !field->isReadOnly();
   const bool selected = field != nullptr && field->hasSelectedText();
   const QClipboard* clipboard = QGuiApplication::clipboard();
-  item(QStringLiteral("EditUndo"))->setEnabled(editable && field->isUndoAvailable());
   item(QStringLiteral("EditCut"))->setEnabled(editable && selected);
   item(QStringLiteral("EditCopy"))->setEnabled(selected);
   item(QStringLiteral("EditPaste"))->setEnabled(editable && !clipboard->text().isEmpty());
@@ -174,9 +207,7 @@ void MenuBar1::editCommand(const QString& name) {
   if (field == nullptr) return;
   // Qt's own editing: the change reaches the field's handler as an edit (textEdited).
   const bool editable = !field->isReadOnly();
-  if (name == QLatin1String("EditUndo")) {
-    if (editable) field->undo();
-  } else if (name == QLatin1String("EditCut")) {
+  if (name == QLatin1String("EditCut")) {
     if (editable) field->cut();
   } else if (name == QLatin1String("EditCopy")) {
     field->copy();

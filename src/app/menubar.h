@@ -1,6 +1,8 @@
 // MenuBar1: the application's menu bar, built once from its table. Items are QActions named
 // after the menu item names; the program registers handlers by item name. The standard edit
-// items act on the text field that has the keyboard focus and are enabled while they can act.
+// items act on the text field that has the keyboard focus and are enabled while they can act;
+// Undo and Redo are the design's (their handlers and enabled state come from the program), also
+// while a text field of the window has the focus.
 #pragma once
 
 #include <QMenuBar>
@@ -31,6 +33,9 @@ class MenuBar1 : public QMenuBar {
 
   // Recomputes which edit items can act now.
   void updateEditItems();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void editCommand(const QString& name);

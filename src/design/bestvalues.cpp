@@ -54,9 +54,7 @@ BestInput KbdCalcWI::ReadBestInput() const {
   return input;
 }
 
-bool KbdCalcWI::DesignFindBestValues_Action() {
-  if (!CheckCalcRs() || !CheckConverter()) return false;
-  FillFormatTables(formatTables);
+BestRun KbdCalcWI::PrepareBestRun() const {
   BestRun run;
   run.input = ReadBestInput();
   for (int k = 0; k < 64; ++k) {
@@ -64,7 +62,27 @@ bool KbdCalcWI::DesignFindBestValues_Action() {
       ++run.keys;
     }
   }
-  run.result = FindBestValues(run.input);
+  return run;
+}
+
+bool ComputeBestRun(BestRun& run, const std::atomic<bool>* cancel,
+                    const std::function<void()>& advising) {
+  if (cancel == nullptr) {
+    run.result = FindBestValues(run.input);
+  } else {
+    std::optional<BestResult> result = FindBestValues(run.input, *cancel);
+    if (!result) return false;
+    run.result = std::move(*result);
+  }
+  if (!run.result.score.solved() && run.keys > 0) {
+    if (advising) advising();
+    run.advice = AdviseChanges(run.input, cancel);
+  }
+  return cancel == nullptr || !cancel->load();
+}
+
+void KbdCalcWI::ShowBestRun(const BestRun& run) {
+  FillFormatTables(formatTables);
   for (int i = 7; i >= 0; --i) {
     ui.setText(HiSideREF(i), run.result.texts.hi[static_cast<std::size_t>(i)]);
   }
@@ -81,17 +99,32 @@ bool KbdCalcWI::DesignFindBestValues_Action() {
   NoKeysPressed = true;
   setText("WorstST", std::to_string(WorstKeyIndex));
   ui.setEnabled(ui.at("GenCodePB"), true);
-
-  if (!run.result.score.solved() && run.keys > 0) run.advice = AdviseChanges(run.input);
   lastBestRun = run;
-  if (run.result.score.solved() || run.keys == 0 || adviceUi == nullptr) return true;
+}
+
+std::optional<Suggestion> KbdCalcWI::ChooseAdvice(const BestRun& run) {
+  if (run.result.score.solved() || run.keys == 0 || adviceUi == nullptr) return std::nullopt;
   const std::optional<std::size_t> chosen =
       adviceUi->chooseSuggestion(AdviceMessage(run), SuggestionTexts(run));
-  if (chosen && *chosen < run.advice.size()) ApplySuggestion(run.advice[*chosen]);
+  if (!chosen || *chosen >= run.advice.size()) return std::nullopt;
+  return run.advice[*chosen];
+}
+
+bool KbdCalcWI::DesignFindBestValues_Action() {
+  if (!CheckCalcRs() || !CheckConverter()) return false;
+  BestRun run = PrepareBestRun();
+  ComputeBestRun(run);
+  ShowBestRun(run);
+  if (const std::optional<Suggestion> chosen = ChooseAdvice(run)) ApplySuggestion(*chosen);
   return true;
 }
 
 void KbdCalcWI::ApplySuggestion(const Suggestion& suggestion) {
+  MakeSuggestionChanges(suggestion);
+  DesignFindBestValues_Action();
+}
+
+void KbdCalcWI::MakeSuggestionChanges(const Suggestion& suggestion) {
   for (const Change& change : suggestion.changes) {
     switch (change.kind) {
       case ChangeKind::Series:
@@ -134,7 +167,6 @@ void KbdCalcWI::ApplySuggestion(const Suggestion& suggestion) {
       }
     }
   }
-  DesignFindBestValues_Action();
 }
 
 }  // namespace tavlin

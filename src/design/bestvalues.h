@@ -2,7 +2,9 @@
 // of the platform to offer the advice.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,13 @@ struct BestRun {
   std::vector<Suggestion> advice;  // when not every key could be told apart
   int keys = 0;                    // present keys inside the extent
 };
+
+// Computes a prepared run: Find Best Values and, when not every key can be told apart, the
+// advice. Touches no window, so it may run on any thread. When another thread sets `cancel`,
+// it stops early and returns false (the run is then incomplete). `advising` runs (on the same
+// thread) before the advice starts.
+bool ComputeBestRun(BestRun& run, const std::atomic<bool>* cancel = nullptr,
+                    const std::function<void()>& advising = {});
 
 // The line under the report: the margin, or that not every key can be told apart.
 std::string MarginLine(const BestRun& run);

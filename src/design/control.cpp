@@ -121,6 +121,30 @@ void ControlModel::unsubscribe(int token) {
   std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
 }
 
+int ControlModel::watchActions(ActionWatcher watcher) {
+  actionWatchers_.emplace_back(nextToken_, std::move(watcher));
+  return nextToken_++;
+}
+
+void ControlModel::unwatchActions(int token) {
+  std::erase_if(actionWatchers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+ControlModel::UserAction::UserAction(ControlModel& model) : model_(model) {
+  if (model_.actionDepth_++ == 0) model_.announce(true);
+}
+
+ControlModel::UserAction::~UserAction() {
+  if (--model_.actionDepth_ == 0) model_.announce(false);
+}
+
+void ControlModel::announce(bool begins) {
+  if (actionWatchers_.empty()) return;
+  // A copy: a watcher may stop watching while being told.
+  const auto watchers = actionWatchers_;
+  for (const auto& [token, watcher] : watchers) watcher(begins);
+}
+
 void ControlModel::notify(const Control& c, ControlProperty property) {
   // A copy: an observer may unsubscribe while being notified.
   const auto observers = observers_;
@@ -142,7 +166,13 @@ void ControlModel::setText(Control& c, std::string text) {
   if (c.kind == ControlKind::ComboBox) raise(c, ControlEvent::Change);
 }
 
+void ControlModel::edit(Control& c, std::string text) {
+  const UserAction action(*this);
+  setText(c, std::move(text));
+}
+
 void ControlModel::type(Control& c, std::string text) {
+  const UserAction action(*this);
   if (c.text != text) {
     setText(c, std::move(text));
     return;
@@ -152,6 +182,7 @@ void ControlModel::type(Control& c, std::string text) {
 }
 
 void ControlModel::pick(Control& c, int row) {
+  const UserAction action(*this);
   if (row < -1 || row >= static_cast<int>(c.rows.size())) row = -1;
   if (c.kind == ControlKind::ComboBox) {
     // The row's text is the one change; a row whose text is already shown raises it anyway.
@@ -170,6 +201,7 @@ void ControlModel::pick(Control& c, int row) {
 }
 
 void ControlModel::choose(Control& c) {
+  const UserAction action(*this);
   if (!c.value) {
     setValue(c, true);
     return;
@@ -250,11 +282,13 @@ void ControlModel::setCursor(Control& c, MouseCursor cursor) {
 
 bool ControlModel::press(Control& c) {
   if (!c.enabled) return false;
+  const UserAction action(*this);
   raise(c, ControlEvent::Action);
   return true;
 }
 
 void ControlModel::click(Control& c) {
+  const UserAction action(*this);
   c.value = !c.value;
   notify(c, ControlProperty::Value);
   raise(c, ControlEvent::Action);
@@ -262,6 +296,7 @@ void ControlModel::click(Control& c) {
 
 bool ControlModel::mouseDown(Control& c, int x, int y, bool contextual) {
   if (!eventsEnabled_) return false;
+  const UserAction action(*this);
   bool claimed = false;
   for (const auto& [name, handler] : mouseHandlers_) {
     if (name == c.name) claimed = handler(c, x, y, contextual) || claimed;

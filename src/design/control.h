@@ -170,6 +170,14 @@ class ControlModel {
   int subscribe(Observer observer);
   void unsubscribe(int token);
 
+  // User actions (edit, type, pick, choose, press, click, mouseDown) are announced to action
+  // watchers before (true) and after (false); only the outermost one: whatever the handlers of
+  // an action change belongs to that action. For an undo history. Returns a token for
+  // unwatchActions.
+  using ActionWatcher = std::function<void(bool begins)>;
+  int watchActions(ActionWatcher watcher);
+  void unwatchActions(int token);
+
   // Setters. Each one changes the property only when the value differs, then notifies the
   // observers. A text change of a text field raises TextChange, of a combo box Change; a row
   // change of a popup menu raises Change (a combo box row change sets its text to that row's
@@ -191,6 +199,9 @@ class ControlModel {
   // asks for it again (the series popup then sets its tolerance again, say).
   // Types a whole new text into a text field or combo box: TextChange (combo box: Change).
   void type(Control& c, std::string text);
+  // A user's edit of a text field's (or a combo box's) text in a view: as setText, it raises
+  // the event only when the text changes, and it is announced as a user action.
+  void edit(Control& c, std::string text);
   // Picks a row of a popup menu or combo box: Change (a combo box also takes the row's text).
   void pick(Control& c, int row);
   // Turns a radio button on: Action.
@@ -208,6 +219,19 @@ class ControlModel {
   void notify(const Control& c, ControlProperty property);
   void raise(Control& c, ControlEvent event);
 
+  // Announces the outermost user action to the watchers while it lives.
+  class UserAction {
+   public:
+    explicit UserAction(ControlModel& model);
+    ~UserAction();
+    UserAction(const UserAction&) = delete;
+    UserAction& operator=(const UserAction&) = delete;
+
+   private:
+    ControlModel& model_;
+  };
+  void announce(bool begins);
+
   struct HandlerEntry {
     std::string name;
     ControlEvent event;
@@ -218,6 +242,8 @@ class ControlModel {
   std::vector<HandlerEntry> handlers_;
   std::vector<std::pair<std::string, MouseHandler>> mouseHandlers_;
   std::vector<std::pair<int, Observer>> observers_;
+  std::vector<std::pair<int, ActionWatcher>> actionWatchers_;
+  int actionDepth_ = 0;
   int nextToken_ = 1;
   bool eventsEnabled_ = false;
 };

@@ -195,8 +195,17 @@ class KbdCalcWI {
   // Makes the changes of a suggestion as the user would (series popup, fields, keys), then runs
   // Find Best Values again.
   void ApplySuggestion(const Suggestion& suggestion);
+  // Only the changes of a suggestion, without running Find Best Values.
+  void MakeSuggestionChanges(const Suggestion& suggestion);
   // The inputs of Find Best Values as the fields and keys stand.
   BestInput ReadBestInput() const;
+  // A run of Find Best Values on the fields and keys as they stand, not yet computed.
+  BestRun PrepareBestRun() const;
+  // The end of Find Best Values once the run is computed (ComputeBestRun) and the input test has
+  // passed: the resistor fields, Check, the margin under the report, Generate Code enabled.
+  void ShowBestRun(const BestRun& run);
+  // When the run could not tell every key apart: the advice dialog; the suggestion chosen.
+  std::optional<Suggestion> ChooseAdvice(const BestRun& run);
   std::optional<BestRun> lastBestRun;
 
   // ---- Decoder generator and export ----

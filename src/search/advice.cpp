@@ -126,9 +126,12 @@ std::vector<Change> Steps(ChangeKind kind, const BestInput& in) {
 // time on any keypad: the same inputs always stop at the same run, on any machine.
 class Trials {
  public:
-  explicit Trials(const BestInput& in) : in_(in) {}
+  Trials(const BestInput& in, const std::atomic<bool>* cancel) : in_(in), cancel_(cancel) {}
 
-  bool exhausted() const { return runs_ >= kMostRuns || work_ >= kMostWork; }
+  bool exhausted() const {
+    return runs_ >= kMostRuns || work_ >= kMostWork ||
+           (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed));
+  }
 
   std::optional<BestScore> operator()(const std::vector<Change>& changes) {
     if (exhausted()) return std::nullopt;
@@ -136,7 +139,7 @@ class Trials {
     BestInput changed = in_;
     for (const Change& change : changes) changed = Changed(changed, change);
     std::int64_t work = 0;
-    const std::optional<BestScore> solved = QuickSolve(changed, &work);
+    const std::optional<BestScore> solved = QuickSolve(changed, &work, cancel_);
     work_ += work;
     return solved;
   }
@@ -173,6 +176,7 @@ class Trials {
   // Key windows over all runs: about 2 s on this project's two-core machine when it is busy.
   static constexpr std::int64_t kMostWork = 16'000'000;
   const BestInput& in_;
+  const std::atomic<bool>* cancel_;
   int runs_ = 0;
   std::int64_t work_ = 0;
 };
@@ -212,9 +216,9 @@ BestInput Changed(const BestInput& input, const Change& change) {
   return in;
 }
 
-std::vector<Suggestion> AdviseChanges(const BestInput& input) {
+std::vector<Suggestion> AdviseChanges(const BestInput& input, const std::atomic<bool>* cancel) {
   std::vector<Suggestion> advice;
-  Trials trials(input);
+  Trials trials(input, cancel);
   std::vector<std::vector<Change>> failed;  // the steps of each kind that does not work alone
   for (ChangeKind kind : kKinds) {
     const std::vector<Change> steps = Steps(kind, input);

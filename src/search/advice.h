@@ -2,6 +2,7 @@
 // Best Values separates every key, each one verified.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,10 @@ BestInput Changed(const BestInput& input, const Change& change);
 
 // Up to five verified suggestions, single changes before pairs, each kind of change at its
 // smallest step that works. Deterministic; empty for a keypad that is solved as it stands or
-// that no listed change solves.
-std::vector<Suggestion> AdviseChanges(const BestInput& input);
+// that no listed change solves. When another thread sets `cancel`, it stops after the quick
+// test in progress and what it returns is incomplete.
+std::vector<Suggestion> AdviseChanges(const BestInput& input,
+                                      const std::atomic<bool>* cancel = nullptr);
 
 // The change in words: "use the E48 series (2 % tolerance)", "use a 9-bit converter".
 std::string Describe(const Change& change, const BestInput& before);

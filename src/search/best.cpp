@@ -721,13 +721,20 @@ Found Polish(const Problem& p, Candidate x) {
   return {x, s, score.lookups};
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) {
+  return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
 // Runs task(0) ... task(count - 1) on up to two threads. Each task writes only its own result
-// slot, so the results do not depend on which thread ran which task.
+// slot, so the results do not depend on which thread ran which task. Once `cancel` is set, no
+// further task starts (the caller then drops the results).
 template <class Task>
-void ForEachTask(int count, Task&& task) {
+void ForEachTask(int count, const std::atomic<bool>* cancel, Task&& task) {
   std::atomic<int> next{0};
   const auto work = [&] {
-    for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) task(i);
+    for (int i = next.fetch_add(1); i < count && !Cancelled(cancel); i = next.fetch_add(1)) {
+      task(i);
+    }
   };
   const unsigned cores = std::thread::hardware_concurrency();
   if (count > 1 && cores != 1) {
@@ -807,8 +814,10 @@ namespace {
 
 // The search: `topChoices` top resistors; the polish and the partial builds for keypads that
 // cannot be solved when asked for. The solved constructions of a run with fewer top resistors
-// are those of the first tasks of a run with more.
-BestResult Search(const BestInput& input, int topChoices, bool polish) {
+// are those of the first tasks of a run with more. Nothing when `cancel` was set before the
+// last task ended.
+std::optional<BestResult> Search(const BestInput& input, int topChoices, bool polish,
+                                 const std::atomic<bool>* cancel) {
   // The classic ladders of both modes: where the search cannot do better, one of them stays.
   ClassicSearchInput classic;
   classic.seriesRow = input.seriesRow;
@@ -845,7 +854,7 @@ BestResult Search(const BestInput& input, int topChoices, bool polish) {
     const int tops = std::min(p.topMax() - p.topMin() + 1, topChoices);
     const int chunks = (tops + kTopsPerTask - 1) / kTopsPerTask;
     std::vector<Found> built(At(2 * chunks));
-    ForEachTask(2 * chunks, [&](int task) {
+    ForEachTask(2 * chunks, cancel, [&](int task) {
       built[At(task)] =
           Construct(p, p.topMax() - task / 2 * kTopsPerTask,
                     std::min(kTopsPerTask, tops - task / 2 * kTopsPerTask), task % 2 == 1, polish);
@@ -879,11 +888,12 @@ BestResult Search(const BestInput& input, int topChoices, bool polish) {
         if (x && std::find(starts.begin(), starts.end(), *x) == starts.end()) starts.push_back(*x);
       }
       polished.resize(starts.size());
-      ForEachTask(static_cast<int>(starts.size()),
+      ForEachTask(static_cast<int>(starts.size()), cancel,
                   [&](int task) { polished[At(task)] = Polish(p, starts[At(task)]); });
     } else {
       for (std::size_t i = 0; i < starts.size(); ++i) polished[i].candidate = starts[i];
     }
+    if (Cancelled(cancel)) return std::nullopt;
     for (const Found& f : built) work += f.work;
     for (const Found& f : polished) work += f.work;
     for (const Found& f : polished) {
@@ -916,14 +926,20 @@ BestResult Search(const BestInput& input, int topChoices, bool polish) {
 }  // namespace
 
 BestResult FindBestValues(const BestInput& input) {
-  return Search(input, kTopChoices, true);
+  return *Search(input, kTopChoices, true, nullptr);
 }
 
-std::optional<BestScore> QuickSolve(const BestInput& input, std::int64_t* work) {
-  const BestResult found = Search(input, kQuickTopChoices, false);
-  if (work != nullptr) *work = found.work;
-  if (!found.score.solved()) return std::nullopt;
-  return found.score;
+std::optional<BestResult> FindBestValues(const BestInput& input, const std::atomic<bool>& cancel) {
+  return Search(input, kTopChoices, true, &cancel);
+}
+
+std::optional<BestScore> QuickSolve(const BestInput& input, std::int64_t* work,
+                                    const std::atomic<bool>* cancel) {
+  const std::optional<BestResult> found = Search(input, kQuickTopChoices, false, cancel);
+  if (!found) return std::nullopt;
+  if (work != nullptr) *work = found->work;
+  if (!found->score.solved()) return std::nullopt;
+  return found->score;
 }
 
 }  // namespace tavlin

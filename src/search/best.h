@@ -2,6 +2,7 @@
 // resistor taken from the selected series and the top resistor at most the impedance.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -62,12 +63,16 @@ BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& 
 // any number of threads (it uses up to two, in fixed shares whose results are combined in a
 // fixed order). No shared state: safe to call from several threads at once.
 BestResult FindBestValues(const BestInput& input);
+// The same run, stopped early when another thread sets `cancel` (checked between the search's
+// fixed tasks): nothing then, otherwise exactly FindBestValues(input).
+std::optional<BestResult> FindBestValues(const BestInput& input, const std::atomic<bool>& cancel);
 
 // A quick test whether the keypad can be solved, for the advice: the constructions for the
 // largest top resistors and the classic ladders, without the polish. When it finds a solved
 // design, FindBestValues finds one too, with at least this margin (it runs the same
 // constructions and keeps the best). The score of the design found, or nothing; `work`, when
-// given, receives the work done (as BestResult::work).
-std::optional<BestScore> QuickSolve(const BestInput& input, std::int64_t* work = nullptr);
+// given, receives the work done (as BestResult::work). A run stopped by `cancel` gives nothing.
+std::optional<BestScore> QuickSolve(const BestInput& input, std::int64_t* work = nullptr,
+                                    const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tavlin

@@ -81,6 +81,8 @@ class BestTest : public QObject {
   void ctrlBFillsTheFieldsAndShowsTheMargin() {
     typeKeypad("4", "4", "10", "2");
     QTest::keyClick(w_, Qt::Key_B, Qt::ControlModifier);
+    // The search runs on a worker thread; its result arrives through the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(!app_->bestRunner().running(), 60000);
     const KbdCalcWI& design = app_->design();
     QVERIFY(design.lastBestRun.has_value());
     QVERIFY(design.lastBestRun->result.score.solved());
@@ -120,6 +122,8 @@ class BestTest : public QObject {
     });
     answer.start();
     app_->menuBar1()->item(QStringLiteral("DesignFindBestValues"))->trigger();
+    // The first run, the dialog, then the run on the changed inputs.
+    QTRY_VERIFY_WITH_TIMEOUT(suggestions > 0 && !app_->bestRunner().running(), 60000);
     answer.stop();
 
     QVERIFY2(message.startsWith(QStringLiteral("Find Best Values cannot tell every key apart")),

@@ -97,6 +97,8 @@ class ShellTest : public QObject {
                               << "&Edit" << none;
     QTest::addRow("EditUndo") << "EditUndo"
                               << "&Undo" << QKeySequence(Qt::CTRL | Qt::Key_Z);
+    QTest::addRow("EditRedo") << "EditRedo"
+                              << "&Redo" << QKeySequence(QKeySequence::Redo);
     QTest::addRow("EditCut") << "EditCut"
                              << "Cu&t" << QKeySequence(Qt::CTRL | Qt::Key_X);
     QTest::addRow("EditCopy") << "EditCopy"
@@ -139,8 +141,8 @@ class ShellTest : public QObject {
     QCOMPARE(menuNames, (QStringList{"FileMenu", "EditMenu", "DesignMenu", "HelpMenu"}));
     QStringList edit;
     for (QAction* a : item("EditMenu")->menu()->actions()) edit << a->objectName();
-    QCOMPARE(edit, (QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste",
-                                "EditClear", "UntitledMenu0", "EditSelectAll"}));
+    QCOMPARE(edit, (QStringList{"EditUndo", "EditRedo", "UntitledMenu1", "EditCut", "EditCopy",
+                                "EditPaste", "EditClear", "UntitledMenu0", "EditSelectAll"}));
     QVERIFY(item("UntitledMenu0")->isSeparator());
     QCOMPARE(item("HelpAboutTavlinKeyboard")->menuRole(), QAction::AboutRole);
   }

@@ -877,13 +877,15 @@ BestResult Search(const BestInput& input, int topChoices, bool polish) {
   };
   const Final classicFinals[] = {{minimum.texts, minimum.ladder, exact(minimum.ladder)},
                                  {enhanced.texts, enhanced.ladder, exact(enhanced.ladder)}};
-  // The better classic mode: solved first, then the larger margin, then more keys apart.
-  BestScore margin;
-  margin.margin = std::max(classicFinals[0].score.margin, classicFinals[1].score.margin);
-  margin.goodKeys = 0;
-  const BestScore& classicScore = Better(classicFinals[1].score, classicFinals[0].score, margin)
-                                      ? classicFinals[1].score
-                                      : classicFinals[0].score;
+  // The better classic mode: solved first, then the larger margin, then the one that fits,
+  // then more keys apart.
+  BestScore largestMargin;
+  largestMargin.margin = std::max(classicFinals[0].score.margin, classicFinals[1].score.margin);
+  largestMargin.goodKeys = 0;
+  const BestScore& classicScore =
+      Better(classicFinals[1].score, classicFinals[0].score, largestMargin)
+          ? classicFinals[1].score
+          : classicFinals[0].score;
   std::vector<Final> finals;
   std::int64_t work = 0;
 

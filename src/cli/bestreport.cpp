@@ -63,6 +63,15 @@ nlohmann::ordered_json BestJson(const BestRun& run) {
                                              : nlohmann::ordered_json(nullptr);
   j["goodKeys"] = s.goodKeys;
   j["keys"] = run.keys;
+  nlohmann::ordered_json apart = nlohmann::ordered_json::array();
+  for (const NamedKey& key : run.apart) {
+    nlohmann::ordered_json k = nlohmann::ordered_json::object();
+    k["row"] = KeyRow(key.position);
+    k["column"] = KeyColumn(key.position);
+    k["name"] = key.name;
+    apart.push_back(std::move(k));
+  }
+  j["apartKeys"] = std::move(apart);
   j["tightPairs"] = s.tightPairs;
   j["distinctValues"] = s.distinctValues;
   j["classicMargin"] = run.keys > 0 ? nlohmann::ordered_json(run.result.classicScore.margin)

@@ -12,9 +12,11 @@ namespace tavlin::cli {
 // key was told apart.
 void PrintAdvice(const BestRun& run, std::ostream& out);
 
-// {"solved", "margin", "goodKeys", "keys", "tightPairs", "distinctValues", "classicMargin",
-//  "advice": [{"text", "margin", "changes": [{"kind", ...}]}]}. Each change names the control
-// it is made in and the new text or row, as a script would make it.
+// {"solved", "margin", "goodKeys", "keys", "apartKeys": [{"row", "column", "name"}],
+//  "tightPairs", "distinctValues", "classicMargin",
+//  "advice": [{"text", "margin", "changes": [{"kind", ...}]}]}. apartKeys are the keys told
+// apart, in ladder order. Each change names the control it is made in and the new text or row,
+// as a script would make it.
 nlohmann::ordered_json BestJson(const BestRun& run);
 
 }  // namespace tavlin::cli

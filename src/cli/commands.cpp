@@ -264,6 +264,7 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
     err << *problem << '\n';
     return 1;
   }
+  const bool search = SearchesFirst(request, designHoldsValues);
   // The window's own validation message, as it shows it in the results line.
   auto invalid = [&]() {
     out << std::flush;
@@ -286,6 +287,10 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
       report();
       return 0;
     case Command::Check:
+      if (search) {
+        if (!w.CheckCalcRs()) return invalid();
+        session.perform(On(ActionKind::Press, "PushButton1"));
+      }
       session.perform(On(ActionKind::Press, "CheckPB"));
       report();
       return 0;
@@ -307,6 +312,7 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
     }
     case Command::Inspect:
       if (!w.CheckCalcRs()) return invalid();
+      if (search) session.perform(On(ActionKind::Press, "PushButton1"));
       for (const KeyAt& key : request.inspect) {
         session.perform(On(ActionKind::Click, KeyCanvas(key)));
         if (request.json) continue;
@@ -323,7 +329,7 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
       report();
       return 0;
     case Command::Generate: {
-      if (!request.design.hi && !designHoldsValues) {
+      if (search) {
         if (!w.CheckCalcRs()) return invalid();
         session.perform(On(ActionKind::Press, "PushButton1"));
       }
@@ -358,14 +364,31 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
       return 0;
     }
     case Command::Map:
-      return RunMap(request, session, out, err);
+      return RunMap(request, session, search, out, err);
     case Command::Verify:
-      return RunVerify(request, session, out, err);
+      return RunVerify(request, session, search, out, err);
   }
   return 0;
 }
 
 }  // namespace
+
+bool SearchesFirst(const CommandRequest& request, bool designHoldsValues) {
+  switch (request.command) {
+    case Command::Find:
+      return true;
+    case Command::Best:
+      return false;
+    case Command::Check:
+    case Command::Inspect:
+      return request.find;
+    case Command::Generate:
+    case Command::Map:
+    case Command::Verify:
+      return request.find || (!request.design.hi && !designHoldsValues);
+  }
+  return false;
+}
 
 int RunCommand(const CommandRequest& request, std::ostream& out, std::ostream& err) {
   std::vector<ScriptAction> actions;

@@ -78,6 +78,8 @@ struct CommandRequest {
   // and the file the resulting design is saved to when the command succeeds.
   std::optional<std::string> designFile;
   std::optional<std::string> saveFile;
+  // --find: run Find Resistor Values even when --hi is given or the design file holds values.
+  bool find = false;
   // Generate: the output format, and the A/D channel and label of a format.
   OutputFormat format = OutputFormat::C;
   TargetOptions target;
@@ -88,6 +90,11 @@ struct CommandRequest {
 // The readable summary: the resistor values in use, the results line and a table of the
 // present keys with their nominal voltage and window of A/D counts.
 void PrintSummary(KbdCalcWI& window, std::ostream& out);
+
+// Whether the command runs Find Resistor Values before its own work. find always does; check
+// and inspect only with --find; generate, map and verify also when no resistor value is given,
+// neither with --hi nor by the design file (`designHoldsValues`). best runs its own search.
+bool SearchesFirst(const CommandRequest& request, bool designHoldsValues);
 
 // Runs a command and returns the exit status: 0, or 1 when the design window's validation
 // fails, the design has no key to decode, a file cannot be written or the design file cannot

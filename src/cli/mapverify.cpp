@@ -28,12 +28,11 @@ ScriptAction Press(const char* button) {
   return a;
 }
 
-// Finds resistor values, or checks the values given with --hi; false (and the window's message
-// on `err`) when the window refuses the inputs.
-bool PrepareDesign(const CommandRequest& request, Session& session, std::ostream& out,
-                   std::ostream& err) {
+// Finds resistor values, or checks the values given (with --hi or by the design file); false
+// (and the window's message on `err`) when the window refuses the inputs to the search.
+bool PrepareDesign(Session& session, bool search, std::ostream& out, std::ostream& err) {
   KbdCalcWI& w = session.design();
-  if (request.design.hi) {
+  if (!search) {
     session.perform(Press("CheckPB"));
     return true;
   }
@@ -149,12 +148,13 @@ std::string ProgressLine(std::int64_t done, std::int64_t total) {
          std::to_string(total) + " builds)";
 }
 
-int RunMap(const CommandRequest& request, Session& session, std::ostream& out, std::ostream& err) {
+int RunMap(const CommandRequest& request, Session& session, bool search, std::ostream& out,
+           std::ostream& err) {
   if (!request.output || !IsMapFileName(*request.output)) {
     err << "map: -o names the file to write, ending in .png or .svg\n";
     return 2;
   }
-  if (!PrepareDesign(request, session, out, err)) return 1;
+  if (!PrepareDesign(session, search, out, err)) return 1;
   KbdCalcWI& w = session.design();
   if (!Writer()) {
     err << "This tavlin-kbd cannot draw the map: it was built without the desktop program's "
@@ -174,9 +174,9 @@ int RunMap(const CommandRequest& request, Session& session, std::ostream& out, s
   return 0;
 }
 
-int RunVerify(const CommandRequest& request, Session& session, std::ostream& out,
+int RunVerify(const CommandRequest& request, Session& session, bool search, std::ostream& out,
               std::ostream& err) {
-  if (!PrepareDesign(request, session, out, err)) return 1;
+  if (!PrepareDesign(session, search, out, err)) return 1;
   KbdCalcWI& w = session.design();
   VerifyOptions options;
   options.builds = request.builds;

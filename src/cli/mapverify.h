@@ -24,12 +24,14 @@ void SetMapImageWriter(MapImageWriter writer);
 bool IsMapFileName(const std::string& path);
 
 // The map and verify commands on the design window of a session whose options are typed in:
-// both find resistor values first unless --hi is given (then they check the values given).
-// map writes the file and prints the summary; verify prints the summary and the verification
-// and returns 0 when nothing was misread, 1 otherwise. Both return 1, with the message on
-// `err`, when the window refuses the inputs or the file cannot be written.
-int RunMap(const CommandRequest& request, Session& session, std::ostream& out, std::ostream& err);
-int RunVerify(const CommandRequest& request, Session& session, std::ostream& out,
+// with `search` (see SearchesFirst) both find resistor values first, otherwise they check the
+// values in the fields (given with --hi or by the design file). map writes the file and prints
+// the summary; verify prints the summary and the verification and returns 0 when nothing was
+// misread, 1 otherwise. Both return 1, with the message on `err`, when the window refuses the
+// inputs or the file cannot be written.
+int RunMap(const CommandRequest& request, Session& session, bool search, std::ostream& out,
+           std::ostream& err);
+int RunVerify(const CommandRequest& request, Session& session, bool search, std::ostream& out,
               std::ostream& err);
 
 // The verification as a table: every present key with its window, the lowest and highest

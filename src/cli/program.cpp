@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/mapverify.h"
@@ -33,7 +34,10 @@ constexpr const char* kDesignFileHelp =
     "design window: the field texts, the series, the goal, the keys with their names and the "
     "code style, and what the last Check or Find showed. --design FILE opens one before the "
     "other options are typed, as File > Open Design does; a file that is not a sound design is "
-    "refused with a message naming the file and the member at fault.";
+    "refused with a message naming the file and the member at fault. Every command works on "
+    "the file's resistor values: generate, map and verify search only when the file holds none "
+    "(and --hi gives none), check and inspect never; --find runs Find Resistor Values all the "
+    "same.";
 
 constexpr const char* kExamples =
     "find, check, inspect, generate, map, verify and best take the design as options, typed "
@@ -74,7 +78,9 @@ constexpr const char* kScriptHelp =
     "  dump                    print the design window's state as one line of JSON\n"
     "  code                    print the decoder text for the design as it stands\n"
     "  open PATH               open a design file (.tkd), as File > Open Design; a file that\n"
-    "                          is not a sound design changes nothing and gives a message\n"
+    "                          is not a sound design changes nothing and gives a message;\n"
+    "                          the lines after it work on the file's resistor values (only\n"
+    "                          press PushButton1 and best search for new ones)\n"
     "  save PATH               save the design to a file, as File > Save Design As\n"
     "  best                    Find Best Values, as the Design menu item (its advice, when not\n"
     "                          every key can be told apart, goes to standard error)\n"
@@ -237,16 +243,29 @@ void AddFormatOptions(CLI::App& cmd, CommandRequest& request) {
       ->group(group);
 }
 
+// What --find does for a command.
+const char* FindHelp(std::string_view command) {
+  if (command == "find") return "search for resistor values (find always does)";
+  if (command == "best") return "changes nothing: best always runs its own search";
+  if (command == "check" || command == "inspect") {
+    return "run Find Resistor Values first, instead of taking the resistor values as they stand "
+           "(--hi, --lo, the --design file)";
+  }
+  return "run Find Resistor Values even when --hi is given or the --design file holds resistor "
+         "values";
+}
+
 CLI::App* AddCommand(CLI::App& app, const char* name, const char* help, CommandRequest& request,
                      RawKeys& raw) {
   CLI::App* cmd = app.add_subcommand(name, help);
   AddDesignOptions(*cmd, request.design, raw);
+  cmd->add_flag("--find", request.find, FindHelp(name))->group("Resistor values and search");
   cmd->add_flag("--json", request.json,
                 "print the design window's state as one line of JSON instead of the summary");
   const char* files = "Design files";
   cmd->add_option("--design", request.designFile,
                   "open the design file FILE first; the options then change it (its resistor "
-                  "values count as given)")
+                  "values count as given: no search unless --find)")
       ->type_name("FILE")
       ->group(files);
   cmd->add_option("--save", request.saveFile,
@@ -286,13 +305,15 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       request, raw);
   CLI::App* check = AddCommand(
       app, "check",
-      "Check: analyse the resistor values as they stand (give them with --hi and --lo); prints "
-      "the summary.",
+      "Check: analyse the resistor values as they stand (give them with --hi and --lo, or take "
+      "those of a --design file; --find searches first); prints the summary.",
       request, raw);
   CLI::App* inspect = AddCommand(
       app, "inspect",
       "Inspect keys: click each key R,C in turn; prints its voltage at the A/D input, its window "
-      "of A/D counts and, from the second key on, the gap to the key before.",
+      "of A/D counts and, from the second key on, the gap to the key before. The resistor "
+      "values are taken as they stand (--hi, --lo, a --design file) unless --find searches "
+      "first.",
       request, raw);
   inspect->add_option("KEY", inspectKeys, "the keys to click, as R,C (row, column)")
       ->type_name(kKeyHelp)
@@ -311,7 +332,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   CLI::App* generate = AddCommand(
       app, "generate",
       "Generate the C decoder: finds resistor values first unless --hi is given or the "
-      "--design file holds them, then writes the decoder to FILE (replaced in one step, and "
+      "--design file holds them (--find searches all the same), then writes the decoder to FILE "
+      "(replaced in one step, and "
       "the summary printed) or to standard output. --format writes it for Arduino, Zephyr, "
       "Linux, ESP-IDF or as JSON instead.",
       request, raw);
@@ -325,8 +347,9 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
   AddFormatOptions(*generate, request);
   CLI::App* map = AddCommand(
       app, "map",
-      "Draw the A/D map: finds resistor values first unless --hi is given (then checks them), "
-      "then draws the converter's range with every key's window of counts, the idle window and "
+      "Draw the A/D map: finds resistor values first unless --hi is given or the --design file "
+      "holds them (then checks them; --find searches all the same), then draws the converter's "
+      "range with every key's window of counts, the idle window and "
       "the free counts between them into FILE (PNG or SVG by its extension) and prints the "
       "summary.",
       request, raw);
@@ -340,8 +363,9 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
           "", "MAPFILE"));
   CLI::App* verify = AddCommand(
       app, "verify",
-      "Verify the design by simulation: finds resistor values first unless --hi is given (then "
-      "checks them), then simulates builds of the keypad with every resistor, its temperature "
+      "Verify the design by simulation: finds resistor values first unless --hi is given or the "
+      "--design file holds them (then checks them; --find searches all the same), then "
+      "simulates builds of the keypad with every resistor, its temperature "
       "coefficient, the temperature, the contact resistances and the converter error drawn "
       "at random within their fields, presses every key in each build and decodes each reading "
       "as the generated DecodeKeys does. Prints the summary and each key's readings and "

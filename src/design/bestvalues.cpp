@@ -28,7 +28,12 @@ std::string AdviceMessage(const BestRun& run) {
   const BestScore& s = run.result.score;
   std::string message =
       "Find Best Values cannot tell every key apart: " + std::to_string(s.goodKeys) + " of " +
-      std::to_string(run.keys) + " keys are apart, margin " + Counts(s.margin) + ". ";
+      std::to_string(run.keys) + " keys are apart";
+  for (std::size_t i = 0; i < run.apart.size(); ++i) {
+    message += (i == 0 ? " (" : ", ") + run.apart[i].name;
+    if (i + 1 == run.apart.size()) message += ")";
+  }
+  message += ", margin " + Counts(s.margin) + ". ";
   if (run.advice.empty()) {
     return message +
            "None of the changes tried (the next finer series, 1 to 4 more bits, a lower accuracy "
@@ -81,7 +86,17 @@ bool ComputeBestRun(BestRun& run, const std::atomic<bool>* cancel,
   return cancel == nullptr || !cancel->load();
 }
 
-void KbdCalcWI::ShowBestRun(const BestRun& run) {
+void KbdCalcWI::ShowBestRun(BestRun& run) {
+  // The keys told apart, by name, in ladder order: the names are the window's.
+  run.apart.clear();
+  for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < 8; ++r) {
+      const int k = KeyPosition(r, c);
+      if (run.result.apart.test(static_cast<std::size_t>(k))) {
+        run.apart.push_back({k, KeyNameEF(k).text});
+      }
+    }
+  }
   FillFormatTables(formatTables);
   for (int i = 7; i >= 0; --i) {
     ui.setText(HiSideREF(i), run.result.texts.hi[static_cast<std::size_t>(i)]);

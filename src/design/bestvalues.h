@@ -26,12 +26,22 @@ class AdviceUi {
       std::string_view message, const std::vector<std::string>& suggestions) = 0;
 };
 
+// A key by position (0 .. 63) with its name.
+struct NamedKey {
+  int position = 0;
+  std::string name;
+  friend bool operator==(const NamedKey&, const NamedKey&) = default;
+};
+
 // What the last Find Best Values ran on and found.
 struct BestRun {
   BestInput input;
   BestResult result;
   std::vector<Suggestion> advice;  // when not every key could be told apart
   int keys = 0;                    // present keys inside the extent
+  // The keys told apart (result.apart) with their names when Best ran, in ladder order: column
+  // by column, each from the bottom row up.
+  std::vector<NamedKey> apart;
 };
 
 // Computes a prepared run: Find Best Values and, when not every key can be told apart, the
@@ -44,7 +54,8 @@ bool ComputeBestRun(BestRun& run, const std::atomic<bool>* cancel = nullptr,
 // The line under the report: the margin, or that not every key can be told apart.
 std::string MarginLine(const BestRun& run);
 
-// The advice dialog's message, and each suggestion as a sentence.
+// The advice dialog's message (how many keys are apart, and which by name), and each
+// suggestion as a sentence.
 std::string AdviceMessage(const BestRun& run);
 std::vector<std::string> SuggestionTexts(const BestRun& run);
 

@@ -203,7 +203,7 @@ class KbdCalcWI {
   BestRun PrepareBestRun() const;
   // The end of Find Best Values once the run is computed (ComputeBestRun) and the input test has
   // passed: the resistor fields, Check, the margin under the report, Generate Code enabled.
-  void ShowBestRun(const BestRun& run);
+  void ShowBestRun(BestRun& run);
   // When the run could not tell every key apart: the advice dialog; the suggestion chosen.
   std::optional<Suggestion> ChooseAdvice(const BestRun& run);
   std::optional<BestRun> lastBestRun;

@@ -38,13 +38,14 @@
 
 namespace tavlin {
 
-bool Better(const BestScore& a, const BestScore& b, std::int64_t floor) {
+bool Better(const BestScore& a, const BestScore& b, const BestScore& classic) {
   if (a.solved() != b.solved()) return a.solved();
-  if (!a.solved()) {
-    const bool aboveA = a.margin >= floor, aboveB = b.margin >= floor;
-    if (aboveA != aboveB) return aboveA;
-    if (a.goodKeys != b.goodKeys) return a.goodKeys > b.goodKeys;
-  }
+  const auto keepsUp = [&classic](const BestScore& s) {
+    return s.margin >= classic.margin && s.goodKeys >= classic.goodKeys;
+  };
+  if (keepsUp(a) != keepsUp(b)) return keepsUp(a);
+  if (a.fits != b.fits) return a.fits;
+  if (!a.solved() && a.goodKeys != b.goodKeys) return a.goodKeys > b.goodKeys;
   if (a.margin != b.margin) return a.margin > b.margin;
   if (a.tightPairs != b.tightPairs) return a.tightPairs < b.tightPairs;
   return a.distinctValues < b.distinctValues;
@@ -112,8 +113,8 @@ struct KeyAt {
 // Everything the searches share, read-only once built.
 class Problem {
  public:
-  Problem(const BestInput& input, std::int64_t floor)
-      : conditions_(input.conditions), floor_(floor) {
+  Problem(const BestInput& input, const BestScore& classic)
+      : conditions_(input.conditions), classic_(classic) {
     extent_ = {std::clamp(input.extent.rows, 1, 8), std::clamp(input.extent.columns, 1, 8)};
     for (int c = 0; c < extent_.columns; ++c) {
       for (int r = 0; r < extent_.rows; ++r) {
@@ -126,10 +127,11 @@ class Problem {
 
     const SeriesRow& series = SeriesOfRow(input.seriesRow);
     digits_ = series.digits;
-    const double topAllowed = Evalue(input.impedance, series.size, kEvalueDown);
+    const double topAllowed =
+        Evalue(std::min(input.impedance, kFittedResistorLimit), series.size, kEvalueDown);
     if (!(topAllowed > 0) || !std::isfinite(topAllowed)) return;
-    // Values from 10^-5 to 10^4 times the largest top: the chains of any keypad the converter
-    // can tell apart lie well inside.
+    // Values from 10^-5 to 10^4 times the largest top, and below the limit of what a user would
+    // fit: the chains of any keypad the converter can tell apart lie well inside.
     const double lowest = topAllowed * 1e-5;
     const double highest = std::min(topAllowed * 1e4, std::numeric_limits<double>::max());
     double v = Evalue(lowest, series.size, kEvalueUp);
@@ -137,6 +139,7 @@ class Problem {
     for (int guard = 0; guard < 4000 && v > 0 && std::isfinite(v) && v <= highest; ++guard) {
       std::string text = Double2HumanValue(v, digits_, Tables());
       const double read = Human2Double(text);
+      if (!(read < kFittedResistorLimit)) break;
       if (read > 0 && (value_.empty() || read > value_.back())) {
         value_.push_back(read);
         text_.push_back(std::move(text));
@@ -165,7 +168,7 @@ class Problem {
   KeyWindow idle() const { return idle_; }
   std::int64_t digits() const { return digits_; }
   const Conditions& conditions() const { return conditions_; }
-  bool better(const BestScore& a, const BestScore& b) const { return Better(a, b, floor_); }
+  bool better(const BestScore& a, const BestScore& b) const { return Better(a, b, classic_); }
 
   // The index of a value in the table, if it is one of its values.
   std::optional<int> indexOf(double ohms) const {
@@ -200,7 +203,7 @@ class Problem {
 
  private:
   Conditions conditions_;
-  std::int64_t floor_ = 0;
+  BestScore classic_;  // the better classic mode's score
   Extent extent_;
   std::vector<KeyAt> keys_;  // present keys in ladder order
   std::vector<int> used_;    // slots the design uses
@@ -274,6 +277,9 @@ class Evaluator {
     }
     gap(p_.idle().low, reach);
     reach_ = reach;
+    // The values all lie below the resistor limit: only a key reaching the idle window can
+    // keep a candidate from fitting.
+    s.fits = reach < p_.idle().low;
     for (std::size_t i = n_; i-- > 0 && window_[At(order_[i])].high >= p_.idle().low;) {
       apart_[i] = false;
     }
@@ -470,8 +476,17 @@ class Constructor {
   int lineSlot(int l) const { return s_.transposed ? ColumnSlot(l + 1) : RowSlot(l); }
   int crossSlot(int c) const { return s_.transposed ? RowSlot(c - 1) : ColumnSlot(c); }
 
-  // The smallest value of a slot for which `ok` holds; the largest for a partial build when
-  // none does.
+  // Whether the highest window, that of the key with the largest pull-down, reaches the idle
+  // window.
+  bool reachesIdle(const Candidate& x) const {
+    double largest = -1;
+    for (const KeyAt& k : p_.keys()) largest = std::max(largest, p_.pullDown(x, k.row, k.column));
+    return cache_->window(x[kTop], largest).high >= p_.idle().low;
+  }
+
+  // The smallest value of a slot for which `ok` holds. A partial build takes the largest value
+  // when none does, and never one that lifts a key into the idle window (windows rise with
+  // every value): the keys that do not fit overlap their neighbours below it instead.
   template <class Ok>
   bool choose(Candidate& x, int slot, bool partial, const Candidate& start, Ok&& ok) const {
     const std::optional<int> v = SmallestOk(p_.size(), start[At(slot)], [&](int index) {
@@ -479,7 +494,15 @@ class Constructor {
       return ok();
     });
     if (!v && !partial) return false;
-    x[At(slot)] = v.value_or(p_.size() - 1);
+    int chosen = v.value_or(p_.size() - 1);
+    if (partial) {
+      const std::optional<int> reaching = SmallestOk(p_.size(), chosen, [&](int index) {
+        x[At(slot)] = index;
+        return reachesIdle(x);
+      });
+      if (reaching && *reaching <= chosen) chosen = std::max(*reaching - 1, 0);
+    }
+    x[At(slot)] = chosen;
     return true;
   }
 
@@ -774,6 +797,26 @@ std::optional<Candidate> CandidateOf(const Problem& p, const Ladder& ladder) {
   return x;
 }
 
+// The resistors a design of this extent uses: the top, columns 1 .. columns - 1 and rows
+// 0 .. rows - 2.
+std::vector<double> UsedValues(const Ladder& ladder, Extent extent) {
+  const Extent e{std::clamp(extent.rows, 1, 8), std::clamp(extent.columns, 1, 8)};
+  std::vector<double> values{ladder.top};
+  for (int c = 1; c < e.columns; ++c) values.push_back(ladder.column[At(c)]);
+  for (int r = 0; r + 1 < e.rows; ++r) values.push_back(ladder.row[At(r)]);
+  return values;
+}
+
+bool FitsWindows(const LadderWindows& w, KeyWindow idle, const std::vector<double>& values) {
+  for (double ohms : values) {
+    if (!(ohms < kFittedResistorLimit)) return false;
+  }
+  for (int k = 0; k < 64; ++k) {
+    if (w.keys.test(At(k)) && w.counts[At(k)].window().high >= idle.low) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& keys,
@@ -801,13 +844,16 @@ BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& 
     }
   }
   // Distinct values among the resistors the design uses.
-  const Extent e{std::clamp(extent.rows, 1, 8), std::clamp(extent.columns, 1, 8)};
-  std::vector<double> values{ladder.top};
-  for (int c = 1; c < e.columns; ++c) values.push_back(ladder.column[At(c)]);
-  for (int r = 0; r + 1 < e.rows; ++r) values.push_back(ladder.row[At(r)]);
+  std::vector<double> values = UsedValues(ladder, extent);
   std::sort(values.begin(), values.end());
   s.distinctValues = static_cast<int>(std::unique(values.begin(), values.end()) - values.begin());
+  s.fits = FitsWindows(w, idle, values);
   return s;
+}
+
+bool Fits(const WindowModel& model, const Ladder& ladder, const KeySet& keys, Extent extent) {
+  return FitsWindows(WindowsOf(model, ladder, keys, extent), model.idleWindow(),
+                     UsedValues(ladder, extent));
 }
 
 namespace {
@@ -840,15 +886,19 @@ std::optional<BestResult> Search(const BestInput& input, int topChoices, bool po
   };
   const Final classicFinals[] = {{minimum.texts, minimum.ladder, exact(minimum.ladder)},
                                  {enhanced.texts, enhanced.ladder, exact(enhanced.ladder)}};
-  // Designs that are not solved must keep at least the better classic margin.
-  const std::int64_t floor = std::max(classicFinals[0].score.margin, classicFinals[1].score.margin);
-  const BestScore& classicScore = Better(classicFinals[1].score, classicFinals[0].score, floor)
-                                      ? classicFinals[1].score
-                                      : classicFinals[0].score;
+  // The better classic mode: solved first, then the larger margin, then the one that fits,
+  // then more keys apart.
+  BestScore largestMargin;
+  largestMargin.margin = std::max(classicFinals[0].score.margin, classicFinals[1].score.margin);
+  largestMargin.goodKeys = 0;
+  const BestScore& classicScore =
+      Better(classicFinals[1].score, classicFinals[0].score, largestMargin)
+          ? classicFinals[1].score
+          : classicFinals[0].score;
   std::vector<Final> finals;
   std::int64_t work = 0;
 
-  const Problem p(input, floor);
+  const Problem p(input, classicScore);
   if (p.searchable()) {
     // Constructions: the top resistors in fixed chunks, both orientations.
     const int tops = std::min(p.topMax() - p.topMin() + 1, topChoices);
@@ -901,7 +951,8 @@ std::optional<BestResult> Search(const BestInput& input, int topChoices, bool po
       candidate.texts = TextsOf(p, *f.candidate);
       candidate.ladder = LadderOfTexts(candidate.texts);
       candidate.score = exact(candidate.ladder);
-      finals.push_back(std::move(candidate));
+      // Best's own ladders are all ones a user would fit.
+      if (candidate.score.fits) finals.push_back(std::move(candidate));
     }
   }
   for (const Final& f : classicFinals) finals.push_back(f);
@@ -909,7 +960,7 @@ std::optional<BestResult> Search(const BestInput& input, int topChoices, bool po
   // The best by the exact score of the texts; ties keep the earlier candidate.
   const Final* winner = &finals.front();
   for (const Final& f : finals) {
-    if (Better(f.score, winner->score, floor)) winner = &f;
+    if (Better(f.score, winner->score, classicScore)) winner = &f;
   }
   BestResult result;
   result.texts = winner->texts;
@@ -917,9 +968,10 @@ std::optional<BestResult> Search(const BestInput& input, int topChoices, bool po
   result.score = winner->score;
   result.classicScore = classicScore;
   result.work = work;
-  result.separation = SeparationOf(WindowsOf(WindowModel(input.conditions, result.ladder.top),
-                                             result.ladder, input.keys, input.extent),
-                                   WindowModel(input.conditions, result.ladder.top).idleWindow());
+  const WindowModel model(input.conditions, result.ladder.top);
+  const LadderWindows windows = WindowsOf(model, result.ladder, input.keys, input.extent);
+  result.separation = SeparationOf(windows, model.idleWindow());
+  result.apart = windows.keys & ~UnseparatedKeys(windows, model.idleWindow());
   return result;
 }
 

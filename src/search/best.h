@@ -21,6 +21,19 @@ struct BestInput {
   Conditions conditions;  // converter, tolerance, temperatures, contact resistance
 };
 
+// Every resistor Best writes is below this, in ohms: a 10 MOhm resistor in a keypad ladder picks
+// up leakage and noise, and the converter's input current (a few nA) across it is worth many
+// counts.
+inline constexpr double kFittedResistorLimit = 10e6;
+
+// Whether a user would fit this ladder: every resistor the design uses (the top, the columns
+// 1 .. columns - 1 and the rows 0 .. rows - 2 of the extent) is below kFittedResistorLimit, and
+// no key is "piled" at the top of the range: no present key's window inside the extent shares a
+// count with the idle window (no key pressed). Keys that a ladder cannot tell apart overlap
+// other keys instead, where a user can see them on the map, and none reads as no key at all.
+// Nothing is piled without keys, and a solved design never piles a key.
+bool Fits(const WindowModel& model, const Ladder& ladder, const KeySet& keys, Extent extent);
+
 // How good a design is.
 struct BestScore {
   // The margin of SeparationOf; without any key inside the extent, the largest integer.
@@ -28,18 +41,20 @@ struct BestScore {
   int goodKeys = 0;    // present keys whose windows are apart from every other and from idle
   int tightPairs = 0;  // neighbouring windows (the idle window included) exactly margin apart
   int distinctValues = 0;
+  bool fits = true;  // Fits: a ladder a user would fit
   bool solved() const { return margin >= 0; }
   friend bool operator==(const BestScore&, const BestScore&) = default;
 };
 
-// Whether design a is better than design b. A solved design beats one that is not. Solved
-// designs compare by margin, then by fewer tight pairs (the spread measure: fewer places where
-// neighbouring windows are closest), then by fewer distinct values.
-// Among designs that are not solved, the largest margin belongs to degenerate ladders that
-// pile every key at the top of the range, where the windows are narrowest and all overlap: so
-// there, a design whose margin reaches `floor` (the better classic mode's margin) beats one
-// below it, then more keys told apart wins, then margin, tight pairs and distinct values.
-bool Better(const BestScore& a, const BestScore& b, std::int64_t floor);
+// Whether design a is better than design b, given `classic`, the better classic mode's score.
+// A solved design beats one that is not. Then a design that keeps up with the classic mode (at
+// least its margin and at least as many keys told apart) beats one that does not, and one that
+// Fits beats one that does not. Then, among designs that are not solved, more keys told apart
+// wins (the largest margin belongs to degenerate ladders whose keys all overlap at the top of
+// the range, where the windows are narrowest). Last come the margin, fewer tight pairs (the
+// spread measure: fewer places where neighbouring windows are closest) and fewer distinct
+// values.
+bool Better(const BestScore& a, const BestScore& b, const BestScore& classic);
 
 struct BestResult {
   // Every resistor field's text: the top, columns 1 .. columns - 1 and rows 0 .. rows - 2
@@ -48,6 +63,7 @@ struct BestResult {
   Ladder ladder;  // what the texts read back as: the ladder that was scored
   Separation separation;
   BestScore score;
+  KeySet apart;  // the present keys inside the extent whose windows are apart (score.goodKeys)
   // The better classic mode's score on the same inputs; Best never ends below it.
   BestScore classicScore;
   // Key windows the search looked at: a measure of its work that does not depend on the
@@ -59,9 +75,12 @@ struct BestResult {
 BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& keys,
                   Extent extent);
 
-// The optimiser. Deterministic: the same input gives the same texts on every machine and with
-// any number of threads (it uses up to two, in fixed shares whose results are combined in a
-// fixed order). No shared state: safe to call from several threads at once.
+// The optimiser. Its own ladders all Fit; where the better classic ladder does not (inputs far
+// from the usual ones, such as a contact resistance near the top resistor) and no ladder that
+// fits keeps up with it, that classic ladder is the result. Deterministic: the same input gives the
+// same texts on every machine and with any number of threads (it uses up to two, in fixed shares
+// whose results are combined in a fixed order). No shared state: safe to call from several threads
+// at once.
 BestResult FindBestValues(const BestInput& input);
 // The same run, stopped early when another thread sets `cancel` (checked between the search's
 // fixed tasks): nothing then, otherwise exactly FindBestValues(input).

@@ -180,5 +180,25 @@ TEST(Best, TheProgramRunsIt) {
   EXPECT_TRUE(Contains(help.out, "margin")) << help.out;
 }
 
+TEST(Best, SaysWhichKeysAreApartInTextAndJson) {
+  const Outcome r = Kbd(kUnsolvable);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Outcome j = Kbd(With(kUnsolvable, "--json"));
+  ASSERT_EQ(j.status, 0) << j.err;
+  const nlohmann::json d = nlohmann::json::parse(j.out);
+  const nlohmann::json& apart = d["best"]["apartKeys"];
+  ASSERT_EQ(apart.size(), d["best"]["goodKeys"].get<std::size_t>());
+  ASSERT_FALSE(apart.empty());
+  std::string names;
+  for (const nlohmann::json& key : apart) {
+    // Each is a key Check leaves unmarked.
+    const int position = (7 - key["row"].get<int>()) * 8 + key["column"].get<int>();
+    EXPECT_EQ(d["controls"]["KeyCA(" + std::to_string(position) + ")"]["picture"], "KeySwitch");
+    EXPECT_EQ(d["controls"]["KeyNameEF(" + std::to_string(position) + ")"]["text"], key["name"]);
+    names += (names.empty() ? "" : ", ") + key["name"].get<std::string>();
+  }
+  EXPECT_TRUE(Contains(r.out, " of 16 keys are apart (" + names + "), margin ")) << r.out;
+}
+
 }  // namespace
 }  // namespace tavlin::cli_test

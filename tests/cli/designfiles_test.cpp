@@ -360,5 +360,108 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"Program", {"--help"}, {"--save keypad.tkd", "--design keypad.tkd"}}),
     CaseName());
 
+// ---- Every command works on the design it is given ----
+
+// The resistor lines of a summary: "  top      HiSideREF(0)  10k" and so on.
+std::string ResistorLines(const std::string& summary) {
+  std::istringstream lines(summary);
+  std::string line, ladder;
+  while (std::getline(lines, line)) {
+    if (line.rfind("  ", 0) == 0 && Contains(line, "SideREF(")) ladder += line + '\n';
+  }
+  return ladder;
+}
+
+struct GivenCase {
+  const char* name;
+  std::vector<std::string> args;  // the command; the design file and -o follow
+  const char* output;             // the file of -o, or nothing
+};
+
+class GivenDesign : public ::testing::TestWithParam<GivenCase> {};
+
+TEST_P(GivenDesign, UsesTheFilesValuesAndSearchesOnlyWithFind) {
+  TempDir dir;
+  const std::string file = dir.file("keypad.tkd");
+  // Values that no search of this design gives: E12 values on an E96 design.
+  ASSERT_EQ(Kbd(Args({"check", "--hi", "10k,6.8k", "--lo", "2.2k,2.2k", "--save", file})).status,
+            0);
+  const std::string given = ResistorLines(Kbd({"check", "--design", file}).out);
+  ASSERT_TRUE(Contains(given, "HiSideREF(1)  6.8k\n")) << given;
+  const std::string found = ResistorLines(Kbd({"find", "--design", file}).out);
+  ASSERT_NE(found, given);
+
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.end(), {"--design", file});
+  if (GetParam().output != nullptr) args.insert(args.end(), {"-o", dir.file(GetParam().output)});
+  const ProcessResult asGiven = Kbd(args);
+  EXPECT_NE(asGiven.status, 2) << asGiven.err;
+  EXPECT_EQ(ResistorLines(asGiven.out), given) << asGiven.out << asGiven.err;
+  args.emplace_back("--find");
+  const ProcessResult searched = Kbd(args);
+  EXPECT_NE(searched.status, 2) << searched.err;
+  EXPECT_EQ(ResistorLines(searched.out), found) << searched.out << searched.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, GivenDesign,
+                         ::testing::Values(GivenCase{"Check", {"check"}, nullptr},
+                                           GivenCase{"Inspect", {"inspect", "1,1"}, nullptr},
+                                           GivenCase{"Generate", {"generate"}, "keypad.c"},
+                                           GivenCase{"Map", {"map"}, "map.svg"},
+                                           GivenCase{
+                                               "Verify", {"verify", "--builds", "200"}, nullptr}),
+                         CaseName());
+
+TEST(GivenDesign, ADesignWithoutValuesIsCheckedAsItStandsUnlessASearchIsAsked) {
+  TempDir dir;
+  const std::string empty = dir.file("empty.tkd");
+  ASSERT_EQ(Kbd(Args({"check", "--save", empty})).status, 0);
+  const std::string found = ResistorLines(Kbd(Args({"find"})).out);
+  EXPECT_TRUE(Contains(ResistorLines(Kbd({"check", "--design", empty}).out), "(empty)"));
+  EXPECT_EQ(ResistorLines(Kbd({"check", "--design", empty, "--find"}).out), found);
+  EXPECT_EQ(ResistorLines(Kbd({"map", "--design", empty, "-o", dir.file("m.svg")}).out), found);
+}
+
+TEST(GivenDesign, ScriptLinesAfterOpenWorkOnTheFilesValues) {
+  TempDir dir;
+  const std::string file = dir.file("keypad.tkd");
+  ASSERT_EQ(Kbd(Args({"check", "--hi", "10k,6.8k", "--lo", "2.2k,2.2k", "--save", file})).status,
+            0);
+  // What the window does after File > Open Design: Check, a key inspected, the decoder.
+  const ProcessResult r =
+      Kbd({"run", "-"}, "open " + Literal(file) + "\npress CheckPB\nclick KeyCA(49)\ndump\ncode\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json dump = LastDump(r.out);
+  EXPECT_EQ(dump["controls"]["HiSideREF(1)"]["text"], "6.8k");
+  EXPECT_EQ(dump["controls"]["LoSideREF(0)"]["text"], "2.2k");
+  const std::string inspected = Kbd({"inspect", "1,1", "--design", file}).out;
+  EXPECT_TRUE(Contains(inspected,
+                       "A/D counts " + dump["controls"]["ADCntMinEF"]["text"].get<std::string>() +
+                           " to " + dump["controls"]["ADCntMaxEF"]["text"].get<std::string>()))
+      << inspected;
+  EXPECT_TRUE(Contains(r.out, Kbd({"generate", "--design", file}).out));
+}
+
+class FindHelp : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(FindHelp, Describes) {
+  const ProcessResult r = Kbd(GetParam().args);
+  EXPECT_EQ(r.status, 0);
+  for (const std::string& part : GetParam().parts) EXPECT_TRUE(Contains(r.out, part)) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FindHelp,
+    ::testing::Values(
+        HelpCase{"Find", {"find", "--help"}, {"--find", "find always does"}},
+        HelpCase{"Check", {"check", "--help"}, {"--find", "run Find Resistor Values first"}},
+        HelpCase{"Inspect", {"inspect", "--help"}, {"--find", "unless --find searches"}},
+        HelpCase{"Generate", {"generate", "--help"}, {"--find", "--find searches all the same"}},
+        HelpCase{"Map", {"map", "--help"}, {"--find", "or the --design file holds them"}},
+        HelpCase{"Verify", {"verify", "--help"}, {"--find", "or the --design file holds them"}},
+        HelpCase{"Best", {"best", "--help"}, {"--find", "its own search"}},
+        HelpCase{"Run", {"run", "--help"}, {"the lines after it work on the file's resistor"}}),
+    CaseName());
+
 }  // namespace
 }  // namespace tavlin::cli_test

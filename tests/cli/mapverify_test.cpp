@@ -293,5 +293,57 @@ TEST(MapCommand, HandsTheMapToTheWriter) {
   EXPECT_TRUE(Contains(err2.str(), "cannot draw the map")) << err2.str();
 }
 
+// ---- A saved design is the design checked ----
+
+// The "Resistor values:" lines that open the summary.
+std::string LadderLines(const std::string& summary) {
+  std::istringstream lines(summary);
+  std::string line, ladder;
+  while (std::getline(lines, line) && (line == "Resistor values:" || line.rfind("  ", 0) == 0)) {
+    ladder += line + '\n';
+  }
+  return ladder;
+}
+
+TEST(GivenDesign, VerifyAndMapCheckBestsSavedLadder) {
+  // Find Best Values solves this keypad; the classic search leaves keys that overlap.
+  TempDir dir;
+  const std::string file = dir.file("b.tkd");
+  const ProcessResult best =
+      Kbd({"best", "--rows", "6", "--cols", "6", "--bits", "12", "--accuracy", "2", "--impedance",
+           "10k", "--series", "E192", "--save", file});
+  ASSERT_EQ(best.status, 0) << best.err;
+  ASSERT_TRUE(Contains(best.out, "36 good keys and 0 keys")) << best.out;
+  const std::map<std::string, TableRow> windows = KeyTable(best.out);
+  ASSERT_EQ(windows.size(), 36u) << best.out;
+
+  const ProcessResult verified = Kbd({"verify", "--design", file});
+  EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
+  EXPECT_EQ(LadderLines(verified.out), LadderLines(best.out));
+  EXPECT_TRUE(Contains(verified.out, "Nothing was misread in 100000 builds.\n")) << verified.out;
+
+  const std::string svg = dir.file("map.svg");
+  const ProcessResult mapped = Kbd({"map", "--design", file, "-o", svg});
+  ASSERT_EQ(mapped.status, 0) << mapped.err;
+  EXPECT_EQ(LadderLines(mapped.out), LadderLines(best.out));
+  int keys = 0;
+  for (const SvgWindow& w : SvgWindows(ReadFile(svg))) {
+    if (w.data.at("data-kind") == "idle") continue;
+    ++keys;
+    EXPECT_EQ(w.data.at("data-kind"), "key");
+    const std::string& name = w.data.at("data-name");
+    ASSERT_TRUE(windows.count(name)) << name;
+    EXPECT_EQ(w.data.at("data-low"), windows.at(name).low) << name;
+    EXPECT_EQ(w.data.at("data-high"), windows.at(name).high) << name;
+  }
+  EXPECT_EQ(keys, 36);
+
+  // --find searches all the same: the classic ladder, whose overlapping keys are misread.
+  const ProcessResult searched = Kbd({"verify", "--design", file, "--find", "--builds", "1000"});
+  EXPECT_EQ(searched.status, 1) << searched.out;
+  EXPECT_NE(LadderLines(searched.out), LadderLines(best.out));
+  EXPECT_EQ(LadderLines(searched.out), LadderLines(Kbd({"find", "--design", file}).out));
+}
+
 }  // namespace
 }  // namespace tavlin::cli_test

@@ -182,5 +182,43 @@ TEST(FindBestValuesCommand, ARowFewerOnAHandDrawnGridRemovesThatRowsKeys) {
   EXPECT_EQ(plain.PresentKeys().count(), 6u);
 }
 
+TEST(FindBestValuesCommand, TheAdviceNamesTheKeysApartAndTheFieldsAreOnesAUserWouldFit) {
+  // 8 bits, +-2 counts, E24, 4 x 4: not every key can be told apart. Two keys renamed.
+  KbdCalcWI w;
+  FakeAdviceUi advice;
+  w.adviceUi = &advice;
+  Keypad(w, "4", "4", "8", "2", 2);
+  Type(w, "KeyNameEF", "Enter", KeyPosition(0, 0));
+  Type(w, "KeyNameEF", "Up", KeyPosition(1, 1));
+  ASSERT_TRUE(w.DesignFindBestValues_Action());
+  ASSERT_EQ(advice.messages.size(), 1u);
+  const BestRun& run = *w.lastBestRun;
+  ASSERT_FALSE(run.result.score.solved());
+
+  // The keys apart are the ones Check leaves unmarked, in ladder order, by the names they have.
+  std::vector<NamedKey> good;
+  for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < 8; ++r) {
+      const int k = KeyPosition(r, c);
+      if (w.picture(k) == Picture::KeySwitch) good.push_back({k, w.KeyNameEF(k).text});
+    }
+  }
+  ASSERT_FALSE(good.empty());
+  EXPECT_EQ(run.apart, good);
+  std::string names;
+  for (const NamedKey& key : good) names += (names.empty() ? "" : ", ") + key.name;
+  EXPECT_EQ(advice.messages[0].rfind(
+                "Find Best Values cannot tell every key apart: " + std::to_string(good.size()) +
+                    " of 16 keys are apart (" + names + "), margin ",
+                0),
+            0u)
+      << advice.messages[0];
+
+  // Every field below 10 megohms; no key reads as an idle keypad.
+  for (int i = 0; i < 8; ++i) EXPECT_LT(w.engValue("HiSideREF", i), 10e6) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_LT(w.engValue("LoSideREF", i), 10e6) << i;
+  EXPECT_TRUE(run.result.score.fits);
+}
+
 }  // namespace
 }  // namespace tavlin

@@ -256,5 +256,147 @@ TEST(Advice, ChangesReadAsTheFieldsWouldGiveThem) {
   EXPECT_EQ(Describe(row, in), "leave out row 3 (the top row, 4 keys)");
 }
 
+// ---- Ladders a user would fit ----
+
+Ladder TwoByTwo(double top, double column, double row) {
+  Ladder ladder;
+  ladder.top = top;
+  ladder.column[1] = column;
+  ladder.row[0] = row;
+  return ladder;
+}
+
+TEST(Fits, ResistorsOfTheDesignStayBelowTenMegohms) {
+  const BestInput in = Keypad(2, 2, 10, 2, 4);
+  const auto fits = [&in](const Ladder& ladder) {
+    return Fits(WindowModel(in.conditions, ladder.top), ladder, in.keys, in.extent);
+  };
+  // A top of megohms over small chains puts every key near 0 counts: only the bound decides.
+  EXPECT_TRUE(fits(TwoByTwo(9.99e6, 1000, 2200)));
+  EXPECT_FALSE(fits(TwoByTwo(10e6, 1000, 2200)));
+  EXPECT_FALSE(fits(TwoByTwo(10e6, 1000, std::nan(""))));
+  // Fields the design does not use do not count.
+  Ladder unused = TwoByTwo(10000, 1000, 2200);
+  unused.column[5] = 100e6;
+  unused.row[4] = 100e6;
+  EXPECT_TRUE(fits(unused));
+}
+
+TEST(Fits, AKeyReachingTheIdleWindowIsPiled) {
+  // The row resistor lifts the top row's keys toward the idle window; the first series value
+  // whose window reaches it piles a key, the value below it does not.
+  const BestInput in = Keypad(2, 2, 10, 2, 4);
+  const WindowModel model(in.conditions, 10000);
+  const KeyWindow idle = model.idleWindow();
+  double below = 0;
+  bool reached = false;
+  for (double v = Evalue(1000, 96, kEvalueUp); v < 10e6; v = Evalue(v * 1.001, 96, kEvalueUp)) {
+    const Ladder ladder = TwoByTwo(10000, 1000, v);
+    const bool reaches = model.window(PullDown(ladder, 1, 1)).high >= idle.low;
+    EXPECT_EQ(Fits(model, ladder, in.keys, in.extent), !reaches) << v;
+    if (reaches) {
+      reached = true;
+      ASSERT_GT(below, 0);
+      EXPECT_LT(model.window(PullDown(TwoByTwo(10000, 1000, below), 1, 1)).high, idle.low);
+      break;
+    }
+    below = v;
+  }
+  EXPECT_TRUE(reached);
+  // Without keys nothing is piled.
+  EXPECT_TRUE(Fits(model, TwoByTwo(10000, 1000, 9e6), KeySet{}, in.extent));
+}
+
+TEST(BetterOrder, KeepingUpWithTheClassicModeThenFittingThenKeysApart) {
+  BestScore classic;
+  classic.margin = -10;
+  classic.goodKeys = 4;
+  const auto score = [](std::int64_t margin, int good, bool fits) {
+    BestScore s;
+    s.margin = margin;
+    s.goodKeys = good;
+    s.fits = fits;
+    return s;
+  };
+  struct Case {
+    const char* name;
+    BestScore a, b;  // a is the better one
+  } cases[] = {
+      {"solved beats all", score(0, 16, false), score(-1, 15, true)},
+      {"below the classic margin loses", score(-10, 4, false), score(-11, 12, true)},
+      {"fewer keys than the classic loses", score(-10, 4, false), score(-2, 3, true)},
+      {"a piled ladder loses", score(-9, 5, true), score(-2, 12, false)},
+      {"then more keys apart", score(-9, 6, true), score(-2, 5, true)},
+      {"then the margin", score(-3, 6, true), score(-4, 6, true)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Better(c.a, c.b, classic)) << c.name;
+    EXPECT_FALSE(Better(c.b, c.a, classic)) << c.name;
+  }
+}
+
+// Keypads no ladder of their series tells apart, on which the optimiser used to pile keys at the
+// top of the range with 100M resistors.
+TEST(FindBestValues, PartialDesignsFitAndKeepUpWithTheClassicModes) {
+  struct Case {
+    const char* name;
+    BestInput input;
+  } cases[] = {
+      {"E24_8bits_4x4", Keypad(4, 4, 8, 2, 2)},   {"E24_8bits_8x8", Keypad(8, 8, 8, 2, 2)},
+      {"E96_8bits_8x8", Keypad(8, 8, 8, 2, 4)},   {"E24_10bits_4x6", Keypad(4, 6, 10, 2, 2)},
+      {"E24_12bits_6x6", Keypad(6, 6, 12, 2, 2)}, {"E192_8bits_8x8", Keypad(8, 8, 8, 2, 5)},
+  };
+  for (const Case& c : cases) {
+    const BestInput& in = c.input;
+    const BestResult found = FindBestValues(in);
+    ASSERT_FALSE(found.separation.solved) << c.name;
+    const WindowModel model(in.conditions, found.ladder.top);
+    EXPECT_TRUE(Fits(model, found.ladder, in.keys, in.extent)) << c.name;
+    EXPECT_TRUE(found.score.fits) << c.name;
+    const LadderWindows windows = WindowsOf(model, found.ladder, in.keys, in.extent);
+    for (int k = 0; k < 64; ++k) {
+      if (windows.keys.test(static_cast<std::size_t>(k))) {
+        EXPECT_LT(windows.counts[static_cast<std::size_t>(k)].window().high, model.idleWindow().low)
+            << c.name << " key " << k;
+      }
+    }
+    std::vector<std::string> texts(found.texts.hi.begin(), found.texts.hi.end());
+    texts.insert(texts.end(), found.texts.lo.begin(), found.texts.lo.end());
+    for (const std::string& text : texts) {
+      EXPECT_LT(Human2Double(text), 10e6) << c.name << " " << text;
+    }
+    // Never fewer keys apart, never less margin than either classic mode where that mode has
+    // the larger margin.
+    for (bool enhanced : {false, true}) {
+      ClassicSearchInput classic;
+      classic.seriesRow = in.seriesRow;
+      classic.keys = in.keys;
+      classic.extent = in.extent;
+      classic.impedance = in.impedance;
+      classic.conditions = in.conditions;
+      classic.enhanced = enhanced;
+      const Ladder ladder = FindResistorValues(classic).ladder;
+      const BestScore s =
+          ScoreOf(WindowModel(in.conditions, ladder.top), ladder, in.keys, in.extent);
+      EXPECT_GE(found.score.margin, s.margin) << c.name << (enhanced ? " enhanced" : " minimum");
+      if (s.margin == ClassicMargin(in)) {
+        EXPECT_GE(found.score.goodKeys, s.goodKeys) << c.name;
+      }
+    }
+    // The keys reported apart are the ones whose windows are.
+    EXPECT_EQ(found.apart, windows.keys & ~UnseparatedKeys(windows, model.idleWindow())) << c.name;
+    EXPECT_EQ(static_cast<int>(found.apart.count()), found.score.goodKeys) << c.name;
+  }
+}
+
+TEST(FindBestValues, AHugeImpedanceStillGivesResistorsBelowTenMegohms) {
+  BestInput in = Keypad(3, 4, 10, 2, 4);
+  in.impedance = 1e9;
+  const BestResult found = FindBestValues(in);
+  EXPECT_TRUE(found.separation.solved);
+  EXPECT_LT(found.ladder.top, 10e6);
+  EXPECT_TRUE(found.score.fits);
+}
+
 }  // namespace
 }  // namespace tavlin

@@ -6,10 +6,10 @@
 #
 # After each build the program lists its tests; each suite becomes a CTest test named after the
 # gtest filter it runs, without the closing "*": "Suite." runs Suite.*. A suite named in SPLIT
-# is registered one test per first word of its parameter names (up to the first "_"), so
-# "Compilers/Decoder.EveryCountDecodesToItsKey/Gcc_" runs every case whose name starts with
-# Gcc_: the long matrices spread over the cores, and a preset can leave a part of them out by
-# name. A failing test is still named by gtest in the output.
+# is registered one test per first two words of its parameter names (up to the second "_"),
+# so "Compilers/Decoder.EveryCountDecodesToItsKey/Gcc_WorkedExample_" runs that design's cases
+# on gcc: the long matrices spread over the cores, and a preset can leave a part of them out
+# by name. A failing test is still named by gtest in the output.
 
 set(TAVLIN_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesList.cmake)
 

@@ -38,8 +38,9 @@ foreach(line IN LISTS lines)
     set(test "${CMAKE_MATCH_1}")
     string(REGEX REPLACE "\\.$" "" bare "${suite}")
     if(bare IN_LIST split)
-      # "Test/Word_rest" -> "Suite.Test/Word_"; a name without "_" stands alone.
-      if(test MATCHES "^([^/]+/[^_]+_)")
+      # "Test/First_Second_rest" -> "Suite.Test/First_Second_"; a name with fewer words
+      # stands alone.
+      if(test MATCHES "^([^/]+/[^_]+_[^_]+_)")
         list(APPEND groups "${suite}${CMAKE_MATCH_1}")
       else()
         list(APPEND groups "${suite}${test}")

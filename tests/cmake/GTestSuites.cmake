@@ -2,19 +2,20 @@
 # process per test starts the program (and under the sanitizers, their run-time) over a
 # thousand times, which costs more than the tests themselves.
 #
-#   tavlin_add_gtest_suites(TARGET [SPLIT suite...])
+#   tavlin_add_gtest_suites(TARGET [SPLIT suite...] [BATCHES n])
 #
 # After each build the program lists its tests; each suite becomes a CTest test named after the
 # gtest filter it runs, without the closing "*": "Suite." runs Suite.*. A suite named in SPLIT
 # is registered one test per first two words of its parameter names (up to the second "_"),
 # so "Compilers/Decoder.EveryCountDecodesToItsKey/Gcc_WorkedExample_" runs that design's cases
 # on gcc: the long matrices spread over the cores, and a preset can leave a part of them out
-# by name. A failing test is still named by gtest in the output.
+# by name. With BATCHES, the whole suites run in n tests instead of one each, for a program
+# that is slow to start. A failing test is still named by gtest in the output.
 
 set(TAVLIN_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesList.cmake)
 
 function(tavlin_add_gtest_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SPLIT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BATCHES" "SPLIT")
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(ctest_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   # The list separated by "|" so that it passes through the command line whole.
@@ -26,6 +27,7 @@ function(tavlin_add_gtest_suites target)
             -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "CTEST_FILE=${ctest_file}"
             -D "SPLIT=${split}"
+            -D "BATCHES=${arg_BATCHES}"
             -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
             -P "${TAVLIN_GTEST_SUITES_SCRIPT}"
     VERBATIM)

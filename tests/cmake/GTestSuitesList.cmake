@@ -1,8 +1,8 @@
 # Run after a GoogleTest program is built (see GTestSuites.cmake): lists its tests and writes
 # CTEST_FILE, one add_test a suite (or a part of a SPLIT suite).
 #
-#   cmake -D TEST_EXECUTABLE=... -D CTEST_FILE=... -D SPLIT=a|b -D WORKING_DIRECTORY=...
-#         -P GTestSuitesList.cmake
+#   cmake -D TEST_EXECUTABLE=... -D CTEST_FILE=... -D SPLIT=a|b -D BATCHES=n
+#         -D WORKING_DIRECTORY=... -P GTestSuitesList.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -50,7 +50,50 @@ foreach(line IN LISTS lines)
 endforeach()
 list(REMOVE_DUPLICATES groups)
 
+# With BATCHES, the whole suites run in that many tests, dealt out in turn, for a program
+# whose every start is slow (its parameterised tests build designs when they register).
+set(batches "")
+if(BATCHES)
+  set(suites "")
+  set(parts "")
+  foreach(group IN LISTS groups)
+    if(group MATCHES "\\.$")
+      list(APPEND suites "${group}")
+    else()
+      list(APPEND parts "${group}")
+    endif()
+  endforeach()
+  list(LENGTH suites count)
+  math(EXPR last "${BATCHES} - 1")
+  foreach(b RANGE ${last})
+    set(filter_${b} "")
+  endforeach()
+  set(i 0)
+  foreach(suite IN LISTS suites)
+    math(EXPR b "${i} % ${BATCHES}")
+    if(filter_${b})
+      string(APPEND filter_${b} ":")
+    endif()
+    string(APPEND filter_${b} "${suite}*")
+    math(EXPR i "${i} + 1")
+  endforeach()
+  foreach(b RANGE ${last})
+    math(EXPR n "${b} + 1")
+    get_filename_component(program "${TEST_EXECUTABLE}" NAME)
+    list(APPEND batches "${program}/${n}of${BATCHES}=${filter_${b}}")
+  endforeach()
+  set(groups "${parts}")
+endif()
+
 set(out "# Written by GTestSuitesList.cmake from ${TEST_EXECUTABLE} --gtest_list_tests.\n")
+foreach(batch IN LISTS batches)
+  string(REGEX MATCH "^[^=]+" name "${batch}")
+  string(REGEX REPLACE "^[^=]+=" "" filter "${batch}")
+  string(APPEND out
+         "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY "
+         "[==[${WORKING_DIRECTORY}]==])\n")
+endforeach()
 foreach(group IN LISTS groups)
   # A suite or a part of one runs every test whose name starts with the group's name; a single
   # test of a split suite runs alone.

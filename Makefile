@@ -18,7 +18,10 @@ build: deps
 package: build
 	cmake --build --preset default --target package
 
-run: build
+# The desktop program alone: the tests are built by `make test`.
+run: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target tavlin-keyboard
 	@scripts/run-app build/default/src/app/tavlin-keyboard
 
 test: deps

@@ -12,9 +12,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -22,11 +19,10 @@
 #include <vector>
 
 #include "cli/script.h"
+#include "support/compile_and_run.h"
 
 namespace tavlin::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::uint64_t kSeed = 20261213;
 constexpr int kDesigns = 1000;
@@ -118,18 +114,8 @@ std::string Build(Drawn& d) {
   return *code;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 TEST(RandomDesigns, EveryCountDecodesToItsKeyOrToNoKey) {
-  std::string pattern = (fs::temp_directory_path() / "tavlin-random-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
-
+  tavlin::testing::CProgram program;
   std::mt19937_64 random(kSeed);
   std::vector<Drawn> designs;
   std::vector<int> withDecoder;
@@ -139,18 +125,18 @@ TEST(RandomDesigns, EveryCountDecodesToItsKeyOrToNoKey) {
     const std::string code = Build(d);
     designs.push_back(d);
     if (code.empty()) continue;
-    const int n = static_cast<int>(withDecoder.size());
-    std::ofstream(dir / ("decoder" + std::to_string(n) + ".c"), std::ios::binary) << code;
+    const std::string n = std::to_string(withDecoder.size());
+    program.files.emplace_back("decoder" + n + ".c", code);
     // Each decoder in its own translation unit, under a name of its own.
-    std::ofstream(dir / ("unit" + std::to_string(n) + ".c"))
-        << "#define DecodeKeys DecodeKeys" << n << "\n#include \"decoder" << n << ".c\"\n";
+    program.files.emplace_back("unit" + n + ".c", "#define DecodeKeys DecodeKeys" + n +
+                                                      "\n#include \"decoder" + n + ".c\"\n");
     withDecoder.push_back(i);
   }
   ASSERT_FALSE(::testing::Test::HasFailure());
 
   // The harness calls every decoder seven times with every count (enough for the debounce)
   // and prints where its answer changes: "DESIGN COUNT ANSWER".
-  std::ofstream harness(dir / "harness.c");
+  std::ostringstream harness;
   harness << "#include <stdio.h>\n";
   for (std::size_t n = 0; n < withDecoder.size(); ++n)
     harness << "char DecodeKeys" << n << "(int);\n";
@@ -168,20 +154,20 @@ TEST(RandomDesigns, EveryCountDecodesToItsKeyOrToNoKey) {
              "      for (call = 0; call < 7; ++call) answer = decoders[d]((int)c);\n"
              "      if (answer != last) printf(\"%lu %ld %ld\\n\", d, c, answer);\n"
              "      last = answer;\n    }\n  }\n  return 0;\n}\n";
-  harness.close();
+  program.files.emplace_back("harness.c", harness.str());
 
   std::string units;
   for (std::size_t n = 0; n < withDecoder.size(); ++n) units += " unit" + std::to_string(n) + ".c";
-  const std::string d = dir.string();
-  const std::string compile = "cd '" + d + "' && " + std::string(TAVLIN_C_COMPILER) +
-                              " -std=c99 -Wall -Werror -o harness harness.c" + units +
-                              " > compile.log 2>&1";
-  ASSERT_EQ(std::system(compile.c_str()), 0) << ReadFile(dir / "compile.log");
-  ASSERT_EQ(std::system(("cd '" + d + "' && ./harness > run.log").c_str()), 0);
+  program.compile =
+      std::string(TAVLIN_C_COMPILER) + " -std=c99 -Wall -Werror -o harness harness.c" + units;
+  program.run = "./harness";
+  const tavlin::testing::CProgramRun r = tavlin::testing::CompileAndRun(program);
+  ASSERT_TRUE(r.compiled) << r.compileLog;
+  ASSERT_EQ(r.runStatus, 0);
 
   // The answers, counted out from the changes the harness printed.
   std::map<std::size_t, std::vector<std::pair<std::int64_t, std::int64_t>>> changes;
-  std::istringstream run(ReadFile(dir / "run.log"));
+  std::istringstream run(r.output);
   std::size_t which = 0;
   std::int64_t count = 0, answer = 0;
   while (run >> which >> count >> answer) changes[which].emplace_back(count, answer);
@@ -205,7 +191,6 @@ TEST(RandomDesigns, EveryCountDecodesToItsKeyOrToNoKey) {
       }
     }
   }
-  fs::remove_all(dir);
   std::printf(
       "random designs proven: %d drawn with seed %llu, %zu with a decoder, each on every "
       "count\n",

@@ -26,26 +26,19 @@
 #include "codegen/export.h"
 #include "design/kbdcalcwi.h"
 #include "support/case_name.h"
+#include "support/files.h"
 
 namespace tavlin {
 namespace {
 
 namespace fs = std::filesystem;
 using tavlin::testing::CaseName;
+using tavlin::testing::ReadFile;
+using tavlin::testing::TempDir;
+using tavlin::testing::WriteFile;
 
 // The file-size limit of the limit case; the saved texts are several times larger.
 constexpr rlim_t kFileSizeLimit = 4096;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // Everything under root: relative path -> kind and content ("file:" and its bytes, "folder",
 // "link:" and where it points, "other" for pipes and the like).
@@ -91,25 +84,6 @@ std::string Difference(const Tree& expected, const Tree& actual) {
   }
   return text;
 }
-
-// A fresh folder for one case.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tavlin-save-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // A save dialog that answers with a fixed path, and a message box that records its texts.
 class FakeExportUi : public ExportUi {
@@ -274,7 +248,7 @@ class SaveFailureTest : public ::testing::TestWithParam<SaveFailure> {};
 TEST_P(SaveFailureTest, LeavesEveryFileAsItWasAndTheCallerTellsTheUser) {
   for (const Via via : {Via::Writer, Via::ExportCommand}) {
     SCOPED_TRACE(via == Via::Writer ? "WriteFileAtomically" : "the export command");
-    ScratchFolder dir;
+    TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     const std::string report = GetParam().isolation == Isolation::None
                                    ? RunCase(GetParam(), via, dir.path())
@@ -370,7 +344,7 @@ void PrintTo(const LinkCase& c, std::ostream* os) {
 class SaveThroughLink : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(SaveThroughLink, ReplacesTheLinkedFileAndKeepsTheLinks) {
-  ScratchFolder dir;
+  TempDir dir;
   ASSERT_FALSE(dir.path().empty());
   fs::create_directory(dir.path() / "firmware");
   const std::string path = GetParam().setup(dir.path());
@@ -426,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- What the writer does on the way ----
 
 TEST(AtomicWrite, TheTemporaryFileHoldsTheWholeTextBeforeTheRename) {
-  ScratchFolder dir;
+  TempDir dir;
   const fs::path target = dir.path() / "keys.c";
   WriteFile(target, "old");
   std::string atRename, targetAtRename;
@@ -445,7 +419,7 @@ TEST(AtomicWrite, TheTemporaryFileHoldsTheWholeTextBeforeTheRename) {
 }
 
 TEST(AtomicWrite, ARefusingHookStopsTheSaveBeforeAnythingIsCreated) {
-  ScratchFolder dir;
+  TempDir dir;
   const fs::path link = dir.path() / "link.c";
   fs::create_symlink("real.c", link);
   std::string asked;
@@ -461,7 +435,7 @@ TEST(AtomicWrite, ARefusingHookStopsTheSaveBeforeAnythingIsCreated) {
 }
 
 TEST(AtomicWrite, ABareNameIsSavedInTheWorkingFolder) {
-  ScratchFolder dir;
+  TempDir dir;
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
   const bool saved = WriteFileAtomically("keys.c", "text");

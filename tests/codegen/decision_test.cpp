@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -15,11 +12,13 @@
 #include <vector>
 
 #include "codegen/decoder.h"
+#include "support/compile_and_run.h"
 
 namespace tavlin {
 namespace {
 
-namespace fs = std::filesystem;
+using tavlin::testing::CProgram;
+using tavlin::testing::CProgramRun;
 
 constexpr const char* kHarness = R"(#include <stdio.h>
 typedef unsigned char uint8;
@@ -38,51 +37,27 @@ int main(void) {
 }
 )";
 
-struct TempDir {
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavlin-decoder-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~TempDir() {
-    if (!path.empty()) fs::remove_all(path);
-  }
-  fs::path path;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 // Compiles the decoder text with the harness and returns the settled answer of every count
 // 0 .. counts - 1; nothing (and a failure recorded) when it does not compile or run.
 std::optional<std::vector<std::int64_t>> RunCompiledDecoder(const std::string& code,
                                                             std::int64_t counts,
                                                             bool declarationStyle) {
-  TempDir dir;
-  EXPECT_FALSE(dir.path.empty());
-  if (dir.path.empty()) return std::nullopt;
-  std::ofstream(dir.path / "decoder.c", std::ios::binary) << code;
-  std::ofstream(dir.path / "harness.c", std::ios::binary) << kHarness;
-  const std::string d = dir.path.string();
+  CProgram program;
+  program.files = {{"decoder.c", code}, {"harness.c", kHarness}};
   // A lowest key with the low limit 0 never tests it, so in the declaration styles that limit
   // is a local constant that nothing reads.
   const std::string unused = declarationStyle ? " -Wno-unused-variable" : "";
-  const std::string compile = std::string(TAVLIN_C_COMPILER) + " -std=c99 -Wall -Werror" + unused +
-                              " -DCOUNTS=" + std::to_string(counts) + " -o '" + d + "/harness' '" +
-                              d + "/harness.c' > '" + d + "/compile.log' 2>&1";
-  const int compiled = std::system(compile.c_str());
-  EXPECT_EQ(compiled, 0) << ReadFile(dir.path / "compile.log");
-  if (compiled != 0) return std::nullopt;
-  const std::string run = "'" + d + "/harness' > '" + d + "/run.log'";
-  const int ran = std::system(run.c_str());
-  EXPECT_EQ(ran, 0);
-  if (ran != 0) return std::nullopt;
+  program.compile = std::string(TAVLIN_C_COMPILER) + " -std=c99 -Wall -Werror" + unused +
+                    " -DCOUNTS=" + std::to_string(counts) + " -o harness harness.c";
+  program.run = "./harness";
+  const CProgramRun r = tavlin::testing::CompileAndRun(program);
+  EXPECT_TRUE(r.compiled) << r.compileLog;
+  if (!r.compiled) return std::nullopt;
+  EXPECT_EQ(r.runStatus, 0);
+  if (r.runStatus != 0) return std::nullopt;
 
   std::vector<std::int64_t> answers;
-  std::istringstream results(ReadFile(dir.path / "run.log"));
+  std::istringstream results(r.output);
   std::int64_t count = 0, result = 0;
   while (results >> count >> result) {
     EXPECT_EQ(count, static_cast<std::int64_t>(answers.size()));

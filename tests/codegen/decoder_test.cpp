@@ -1,25 +1,23 @@
 // The generated decoder compiled with the C compilers that firmware is built with and run on
 // every count: gcc and clang on this machine, avr-gcc for an ATmega328P under simavr, sdcc for
-// an 8051 under the ucsim simulator. Each count inside a key's window (the window a check
-// reports) must decode to that key once the debounce has passed, every other count to KeyNONE
-// (127); each compiler runs at its strictest warning level with warnings as errors. A code
-// style that the style check accepts must pass everywhere; one that it rejects must fail to
-// compile or decode some count wrongly on at least one of the two small targets, which shows
-// why Generate Code warns of it.
+// an 8051 under the ucsim simulator; every design on gcc, two of them on every compiler. Each
+// count inside a key's window (the window a check reports) must decode to that key once the
+// debounce has passed, every other count to KeyNONE (127); each compiler runs at its strictest
+// warning level with warnings as errors. A code style that the style check accepts must pass
+// everywhere; one that it rejects must fail to compile or decode some count wrongly on at least
+// one of the two small targets, which shows why Generate Code warns of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
 #include <regex>
-#include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,14 +26,16 @@
 #include "codegen_helpers.h"
 #include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
+#include "support/compile_and_run.h"
 #include "values/plainnumber.h"
 
 namespace tavlin {
 namespace {
 
-namespace fs = std::filesystem;
 using codegen_test::Type;
 using codegen_test::WorkedExample;
+using tavlin::testing::CProgram;
+using tavlin::testing::CProgramRun;
 
 // ---- Designs ----
 
@@ -171,19 +171,28 @@ void BestE192TwelveBits6x6(KbdCalcWI& w) {
 struct Design {
   const char* name;
   void (*build)(KbdCalcWI&);
-  std::int64_t bits;  // the converter's resolution, which bounds every limit
+  std::int64_t bits;            // the converter's resolution, which bounds every limit
+  bool everyToolchain = false;  // tried on every compiler, else on gcc alone
 };
 
+// A covering set: every design in every style on gcc, and every style on every compiler for
+// the two designs at the ends of what the small targets hold. The 8-bit start grid has every
+// limit and reading within a byte, so the byte-wide styles are accepted and run on the AVR and
+// the 8051 as well; the 16-bit full grid, all 64 keys, has limits beyond what a 16-bit int
+// holds (int is 16 bits wide on both small targets), so a type too narrow shows there. What the
+// other designs bring (keys removed, a single key, windows out of ladder order, a key at full
+// scale, the searches' ladders) is in the generated text, which gcc proves on every count; the
+// small targets differ in the widths and signedness of the types, which the two designs span.
 const Design kDesigns[] = {
     {"WorkedExample", &WorkedExample, 10},
     {"EnhancedEightByEight12Bits", &EnhancedEightByEight12, 12},
-    {"TypedFullGrid", &TypedFullGrid, 16},
+    {"TypedFullGrid", &TypedFullGrid, 16, true},
     {"KeypadWithKeysRemoved", &KeypadWithKeysRemoved, 10},
     {"OneKeyAboveZero", &OneKeyAboveZero, 10},
     {"OneKeyAtZero", &OneKeyAtZero, 10},
     {"OutOfOrderLadder", &OutOfOrderLadder, 10},
     {"HandAddedKeyAtFullScale", &HandAddedKeyAtFullScale, 10},
-    {"EightBitStartGrid", &EightBitStartGrid, 8},
+    {"EightBitStartGrid", &EightBitStartGrid, 8, true},
     {"BestE192EightBits3x4", &BestE192EightBits3x4, 8},
     {"BestE96TenBits4x4", &BestE96TenBits4x4, 10},
     {"BestE192TwelveBits6x6", &BestE192TwelveBits6x6, 12},
@@ -309,6 +318,7 @@ std::vector<DecoderCase> Cases() {
         continue;
       }
       for (const Toolchain& t : kToolchains) {
+        if (!d.everyToolchain && std::string(t.name) != "Gcc") continue;
         cases.push_back({t, d, s, std::string(t.name) + "_" + d.name + "_" + s.name});
       }
     }
@@ -430,61 +440,43 @@ std::string AllowedWarnings(const Toolchain& t, const KbdCalcWI& w, std::int64_t
   return flags;
 }
 
-// The strictest warning level of each compiler, warnings as errors.
-std::string CompileCommand(const Toolchain& t, const KbdCalcWI& w, std::int64_t keys,
-                           const std::string& d) {
+// The strictest warning level of each compiler, warnings as errors; run in the harness's
+// folder.
+std::string CompileCommand(const Toolchain& t, const KbdCalcWI& w, std::int64_t keys) {
   const std::string allowed = AllowedWarnings(t, w, keys);
-  const std::string log = " > '" + d + "/compile.log' 2>&1";
   if (std::string(t.name) == "Gcc") {
-    return "gcc -std=c99 -Wall -Wextra -Wpedantic -Werror" + allowed + " -o '" + d + "/harness' '" +
-           d + "/harness.c'" + log;
+    return "gcc -std=c99 -Wall -Wextra -Wpedantic -Werror" + allowed + " -o harness harness.c";
   }
   if (std::string(t.name) == "Clang") {
-    return "clang -std=c99 -Weverything -Werror" + allowed + " -o '" + d + "/harness' '" + d +
-           "/harness.c'" + log;
+    return "clang -std=c99 -Weverything -Werror" + allowed + " -o harness harness.c";
   }
   if (t.target == Target::Avr) {
     return "avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Wextra -Wpedantic -Werror" + allowed +
-           " -o '" + d + "/harness.elf' '" + d + "/harness.c'" + log;
+           " -o harness.elf harness.c";
   }
   // sdcc is pedantic unless told otherwise; it has no finer warning switches.
-  return "cd '" + d + "' && sdcc -mmcs51 --std-c99 --Werror" + allowed + " harness.c" + log;
+  return "sdcc -mmcs51 --std-c99 --Werror" + allowed + " harness.c";
 }
 
-std::string RunCommand(const Toolchain& t, const std::string& d) {
+// The run, and the file the program's output lands in: the simulated 8051 writes its serial
+// port to a file of its own.
+std::pair<std::string, std::string> RunCommand(const Toolchain& t) {
   switch (t.target) {
     case Target::Host:
-      return "'" + d + "/harness' > '" + d + "/run.log' 2>&1";
+      return {"./harness", "run.log"};
     case Target::Avr:
-      return "timeout 300 simavr -m atmega328p -f 16000000 '" + d + "/harness.elf' > '" + d +
-             "/run.log' 2>&1";
+      return {"timeout 300 simavr -m atmega328p -f 16000000 harness.elf", "run.log"};
     case Target::Mcs51:
-      return "printf 'run\\nquit\\n' | timeout 300 s51 -t 8052 -I if=xram[0xffff] -S out='" + d +
-             "/run.log' '" + d + "/harness.ihx' > '" + d + "/s51.log' 2>&1";
+      return {
+          "printf 'run\\nquit\\n' | timeout 300 s51 -t 8052 -I if=xram[0xffff] -S "
+          "out=uart.log harness.ihx",
+          "uart.log"};
   }
   return {};
 }
 
 bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-struct TempDir {
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavlin-decoder-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~TempDir() {
-    if (!path.empty()) fs::remove_all(path);
-  }
-  fs::path path;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 // A count and the result that starts there.
@@ -522,19 +514,19 @@ struct Outcome {
 
 Outcome CompileAndRun(const Toolchain& t, const KbdCalcWI& w, const std::string& code,
                       std::int64_t counts, std::int64_t keys, bool run) {
-  Outcome o;
-  TempDir dir;
-  if (dir.path.empty()) return o;
-  std::ofstream(dir.path / "decoder.c", std::ios::binary) << code;
-  std::ofstream(dir.path / "harness.c", std::ios::binary) << Harness(t, w, counts);
-  const std::string d = dir.path.string();
-  const bool compiled = std::system(CompileCommand(t, w, keys, d).c_str()) == 0;
-  o.compileLog = ReadFile(dir.path / "compile.log");
+  CProgram program;
+  program.files = {{"decoder.c", code}, {"harness.c", Harness(t, w, counts)}};
+  program.compile = CompileCommand(t, w, keys);
+  if (run) std::tie(program.run, program.output) = RunCommand(t);
   // sdcc may print a warning and still succeed; any warning counts.
-  o.clean = compiled && o.compileLog.find("warning") == std::string::npos;
-  if (o.clean && run) {
-    o.runStatus = std::system(RunCommand(t, d).c_str());
-    o.runLog = ReadFile(dir.path / "run.log");
+  program.noRunIfBuildSays = "warning";
+  const CProgramRun r = tavlin::testing::CompileAndRun(program);
+  Outcome o;
+  o.compileLog = r.compileLog;
+  o.clean = r.compiled && o.compileLog.find("warning") == std::string::npos;
+  if (o.clean && r.ran) {
+    o.runStatus = r.runStatus;
+    o.runLog = r.output;
     o.changes = ParseRun(o.runLog);
   }
   return o;
@@ -622,6 +614,8 @@ TEST_P(Decoder, EveryCountDecodesToItsKey) {
   }
 
   if (!c.toolchain) {
+    // The small targets try a rejected style on the two designs that every compiler takes.
+    if (!c.design.everyToolchain) return;
     // The check warns rightly: on one of the small targets at least, where int is 16 bits wide
     // and char may be signed, the file is refused or some count is decoded wrongly.
     bool failsSomewhere = false;

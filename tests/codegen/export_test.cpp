@@ -14,6 +14,7 @@
 #include "codegen/export.h"
 #include "codegen_helpers.h"
 #include "design/kbdcalcwi.h"
+#include "support/files.h"
 
 namespace tavlin {
 namespace {
@@ -21,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using codegen_test::CaseName;
 using codegen_test::WorkedExample;
+using tavlin::testing::ReadFile;
+using tavlin::testing::TempDir;
+using tavlin::testing::WriteFile;
 
 // A save dialog that answers with a fixed choice, and a message box that records its texts.
 class FakeExportUi : public ExportUi {
@@ -36,17 +40,6 @@ class FakeExportUi : public ExportUi {
   void showMessage(std::string_view text) override { messages.emplace_back(text); }
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 std::set<std::string> Entries(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -57,13 +50,9 @@ std::set<std::string> Entries(const fs::path& folder) {
 
 class ExportTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavlin-export-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  void SetUp() override { ASSERT_FALSE(dir.empty()); }
+  TempDir scratch{"export"};
+  const fs::path& dir = scratch.path();
 };
 
 // ---- WriteFileAtomically ----

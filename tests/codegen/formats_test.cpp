@@ -15,12 +15,15 @@
 
 #include "codegen/keycodes.h"
 #include "support/case_name.h"
+#include "support/files.h"
 
 namespace tavlin {
 namespace {
 
 namespace fs = std::filesystem;
 using tavlin::testing::CaseName;
+using tavlin::testing::ReadFile;
+using tavlin::testing::TempDir;
 
 TEST(OutputFormats, NamesAndFileTypesLeadBackToTheirFormat) {
   std::set<std::string> names, types;
@@ -384,29 +387,6 @@ TEST(JsonOutput, NumbersThatAreNotFiniteAreNull) {
 }
 
 // ---- Writing ----
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavlin-write-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 TEST(WriteOutput, AFolderFormatCreatesItsFoldersAndKeepsOtherFiles) {
   TempDir dir;

@@ -15,6 +15,7 @@
 #include "analysis/keywindow.h"
 #include "codegen_helpers.h"
 #include "design/kbdcalcwi.h"
+#include "support/files.h"
 #include "values/numformat.h"
 
 namespace tavlin {
@@ -27,13 +28,7 @@ using codegen_test::SetKeys;
 using codegen_test::ThreeByTwo;
 using codegen_test::Type;
 using codegen_test::WorkedExample;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using tavlin::testing::ReadFile;
 
 // The text padded with blanks to 90 bytes and closed with "*/".
 std::string Box(std::string text) {

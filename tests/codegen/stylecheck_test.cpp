@@ -14,6 +14,7 @@
 #include "codegen_helpers.h"
 #include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
+#include "support/files.h"
 
 namespace tavlin {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using codegen_test::CaseName;
 using codegen_test::WorkedExample;
+using tavlin::testing::TempDir;
 using Kind = StyleProblemKind;
 
 constexpr const char* kDefine = "  #define";
@@ -285,15 +287,13 @@ TEST(CodeStyleProblems, TakesTheWindowsStyleLimitsAndResolution) {
 class StyleWarnings : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavlin-style-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    ASSERT_FALSE(dir.empty());
     w.exportUi = &ui;
     WorkedExample(w);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
-  fs::path dir;
+  TempDir scratch{"style"};
+  const fs::path& dir = scratch.path();
   RecordingExportUi ui;
   KbdCalcWI w;
 };

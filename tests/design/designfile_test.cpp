@@ -17,6 +17,7 @@
 #include "design/kbdcalcwi.h"
 #include "support/case_name.h"
 #include "support/design_helpers.h"
+#include "support/files.h"
 #include "support/window_compare.h"
 
 namespace tavlin {
@@ -26,9 +27,12 @@ using testing::CaseName;
 using testing::Click;
 using testing::ExampleConverter;
 using testing::Press;
+using testing::ReadFile;
 using testing::RightClick;
+using testing::TempDir;
 using testing::Type;
 using testing::WindowDifferences;
+using testing::WriteFile;
 
 // Edits that leave a window in a state worth saving.
 struct Scenario {
@@ -387,25 +391,10 @@ TEST(DesignFile, ResistorValuesAreHeldWhenAnyFieldHasMoreThanBlanks) {
 
 class DesignFileIo : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tavlin-designs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string file(const std::string& name) const { return (dir_ / name).string(); }
-  static void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path dir_;
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+  std::string file(const std::string& name) const { return scratch_.file(name); }
+  TempDir scratch_{"designs"};
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(DesignFileIo, SavedFileOpensToTheSameDesign) {
@@ -416,7 +405,7 @@ TEST_F(DesignFileIo, SavedFileOpensToTheSameDesign) {
   std::variant<Design, std::string> read = ReadDesignFile(path);
   ASSERT_TRUE(std::holds_alternative<Design>(read)) << std::get<std::string>(read);
   EXPECT_EQ(std::get<Design>(read), CaptureDesign(w));
-  EXPECT_EQ(Read(path), DesignText(CaptureDesign(w)));
+  EXPECT_EQ(ReadFile(path), DesignText(CaptureDesign(w)));
 }
 
 // A file that is no sound design: the message before and after the quoted path.
@@ -432,7 +421,7 @@ class UnopenableFile : public DesignFileIo, public ::testing::WithParamInterface
 TEST_P(UnopenableFile, MessageNamesTheFileAndTheMember) {
   const BadFile& c = GetParam();
   const std::string path = file("x.tkd");
-  Write(path, c.content);
+  WriteFile(path, c.content);
   const std::variant<Design, std::string> read = ReadDesignFile(path);
   ASSERT_TRUE(std::holds_alternative<std::string>(read));
   EXPECT_EQ(std::get<std::string>(read), c.before + "\"" + path + "\"" + c.after);

@@ -14,11 +14,14 @@
 
 #include "codegen/export.h"
 #include "codegen/output_designs.h"
+#include "support/files.h"
 
 namespace tavlin {
 namespace {
 
 namespace fs = std::filesystem;
+using tavlin::testing::ReadFile;
+using tavlin::testing::TempDir;
 
 // A save dialog with file types that answers with a fixed choice, and a message box that
 // records its texts.
@@ -48,29 +51,6 @@ class PlainExportUi : public ExportUi {
   std::optional<std::string> askSavePath(std::string_view) override { return answer; }
   void showMessage(std::string_view text) override { messages.emplace_back(text); }
 };
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavlin-outputs-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 class GenerateCodeAs : public ::testing::Test {
  protected:

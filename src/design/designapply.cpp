@@ -146,6 +146,13 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
   w.KeyCodeReturnType = d.codeStyle.returnType;
 
   w.RecountExtent();
+  // The report and the marks shown are those of the design as it was saved, which is the design
+  // opened; the key inspection starts afresh.
+  w.inspectionBasis.reset();
+  w.resultsBasis.reset();
+  if (d.shown.overlapping.any() || d.shown.results.find(" good keys and ") != std::string::npos) {
+    w.resultsBasis = w.ReadResultBasis();
+  }
 }
 
 std::variant<Design, std::string> ReadDesignFile(const std::string& path) {

@@ -357,7 +357,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GenCCode, LongContactResistanceIsCutAtByte90) {
   KbdCalcWI w;
   WorkedExample(w);
-  const std::string contact(60, '7');
+  // 5 ohms, written with 58 zeros: long enough to pass column 90, small enough that both keys
+  // stay apart and are written.
+  const std::string contact = "5." + std::string(58, '0');
   Type(w, "ContactREF", contact);
   const auto lines = Lines(*w.GenCCode());
   const std::string head = "/*    Keypad specifications:  Keyswitch max resistance of ";
@@ -471,9 +473,14 @@ TEST(GenCCode, FullGridFitsTheLineTable) {
   Type(w, "NumRowEF", "8");
   Type(w, "ADResEF", "16");
   Type(w, "ADAccEF", "1");
-  Type(w, "HiSideREF", "10k", 0);
-  for (int i = 1; i < 8; ++i) Type(w, "HiSideREF", "10k", i);
-  for (int i = 0; i < 7; ++i) Type(w, "LoSideREF", "1k", i);
+  Type(w, "ADMaxImpEF", "10k");
+  // E192 at 0.1 % and 25 ppm/degC, searched for distinction: all 64 keys stand apart.
+  w.ui.setRow(w.ui.at("SeriesPU"), 5);
+  Type(w, "RPercent", "0.1");
+  Type(w, "RTempCoEF", "25");
+  w.ui.setValue(w.ui.at("MaxDistRB"), true);
+  w.ui.press(w.ui.at("PushButton1"));
+  ASSERT_EQ(w.DecodedKeys().size(), 64u);
   const auto lines = Lines(*w.GenCCode());
   EXPECT_EQ(lines.size(), 1087u);  // the last one is the empty line after the last line feed
   EXPECT_EQ(lines[5].substr(0, 17), "/*       64 keys,");

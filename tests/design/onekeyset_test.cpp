@@ -145,7 +145,9 @@ TEST(OneKeySet, GenerateVerifyAndTheMapDecodeTheSameKeys) {
     // still shown as good that is no longer decoded makes Generate Code refuse.
     const KeySet shownGood = w.KeysShowing(Picture::KeySwitch);
     if (w.ResultsCurrent()) {
-      if (checked) EXPECT_EQ(shownGood, generated);
+      if (checked) {
+        EXPECT_EQ(shownGood, generated);
+      }
     } else {
       ++stale;
     }

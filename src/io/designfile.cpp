@@ -1,4 +1,4 @@
-#include "design/designfile.h"
+#include "io/designfile.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "design/codegeneratorwi.h"
+#include "codegen/codestyle.h"
 #include "search/classic.h"
 
 namespace tavlin {

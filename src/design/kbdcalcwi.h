@@ -19,7 +19,7 @@
 #include "design/control.h"
 #include "design/fieldreading.h"
 #include "design/layout.h"
-#include "design/resultbasis.h"
+#include "model/resultbasis.h"
 #include "values/engnotation.h"
 
 namespace tavlin {

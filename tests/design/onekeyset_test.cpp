@@ -9,7 +9,7 @@
 #include <string>
 
 #include "codegen/admap.h"
-#include "codegen/verify.h"
+#include "analysis/verify.h"
 #include "design/outputs.h"
 #include "design/plaindesign.h"
 #include "support/design_helpers.h"

@@ -1,6 +1,6 @@
-// One key set: Generate Code (the C file and every other format), the verification and the A/D
-// map decode the same keys, those that the values now in the fields tell apart, on random
-// designs whose key pictures may come from a Check of an earlier design.
+// One key set: Generate Code (the C file and every other format), the verification, the A/D map
+// and the model's Check decode the same keys, those that the values now in the fields tell
+// apart, on random designs whose key pictures may come from a Check of an earlier design.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,10 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "codegen/admap.h"
 #include "analysis/verify.h"
+#include "codegen/admap.h"
 #include "design/outputs.h"
 #include "design/plaindesign.h"
+#include "model/analysis.h"
 #include "support/design_helpers.h"
 
 namespace tavlin {
@@ -132,6 +133,7 @@ TEST(OneKeySet, GenerateVerifyAndTheMapDecodeTheSameKeys) {
     EXPECT_EQ(generated, VerifiedKeys(design));
     EXPECT_EQ(generated, MappedKeys(design));
     EXPECT_EQ(generated, design.keys & ~OverlappingKeysOf(design));
+    EXPECT_EQ(generated, PositionsOf(DecodedKeys(Analyse(design))));
     // The C file lists the same keys.
     const std::optional<std::string> code = w.GenCCode();
     ASSERT_EQ(code.has_value(), generated.any());

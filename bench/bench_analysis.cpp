@@ -55,6 +55,25 @@ void BM_CheckDiffFullGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckDiffFullGrid);
 
+// Whether the results describe the design as it stands: the fields read once more and compared
+// with the design of the last search. The desktop program asks after every change it shows.
+void BM_ResultsCurrentFullGrid(benchmark::State& state) {
+  KbdCalcWI w;
+  FullGrid(w);
+  w.ui.press(w.ui.at("PushButton1"));
+  for (auto _ : state) benchmark::DoNotOptimize(w.ResultsCurrent());
+}
+BENCHMARK(BM_ResultsCurrentFullGrid);
+
+// The decoded keys of the full grid, as Generate Code, the verification and the map take them.
+void BM_DecodedKeysFullGrid(benchmark::State& state) {
+  KbdCalcWI w;
+  FullGrid(w);
+  w.ui.press(w.ui.at("PushButton1"));
+  for (auto _ : state) benchmark::DoNotOptimize(w.DecodedKeys());
+}
+BENCHMARK(BM_DecodedKeysFullGrid);
+
 // The classic enhanced search (315 spread designs) on plain data.
 void BM_ClassicEnhancedSearchFullGridE192(benchmark::State& state) {
   KbdCalcWI w;

@@ -13,9 +13,12 @@ KeySet OverlappingKeysOf(const DesignData& design) {
       .overlapping;
 }
 
+KeySet DecodedKeySetOf(const DesignData& design) {
+  return design.keys & ~OverlappingKeysOf(design);
+}
+
 std::vector<DecoderKey> DecodedKeysOf(const DesignData& design) {
-  const KeySet good = design.keys & ~OverlappingKeysOf(design);
-  return DecoderKeysOf(ModelOf(design), design.ladder, good, design.names);
+  return DecoderKeysOf(ModelOf(design), design.ladder, DecodedKeySetOf(design), design.names);
 }
 
 }  // namespace tavlin

@@ -27,8 +27,12 @@ WindowModel ModelOf(const DesignData& design);
 // idle window, or the classic comparison marks them. The whole extent of the keys is analysed.
 KeySet OverlappingKeysOf(const DesignData& design);
 
-// The keys of the decoder that Generate Code writes for the design once Check has marked it:
-// the present keys that are not marked, in decoder order.
+// The keys a decoder of the design holds: the present keys that the analysis of the design as it
+// stands does not mark. Generate Code (every format), the verification and the A/D map all take
+// their keys from here, so they decode the same keys whatever an earlier Check marked.
+KeySet DecodedKeySetOf(const DesignData& design);
+
+// The decoded keys (DecodedKeySetOf) with their windows and names, in decoder order.
 std::vector<DecoderKey> DecodedKeysOf(const DesignData& design);
 
 }  // namespace tavlin

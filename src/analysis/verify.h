@@ -75,8 +75,8 @@ struct KeyReadings {
   std::string name;
   KeyWindow window;  // the worst-case window (the idle window for the idle keypad)
   // The key code the decoder should answer: the key's own, kKeyNone for the idle keypad. A key
-  // that Check marks shows kKeyNone too, but the decoder leaves it out, so no answer is right
-  // for it and every reading of it counts as a misread.
+  // that the analysis marks (not in DecodedKeySetOf) shows kKeyNone too, but the decoder leaves
+  // it out, so no answer is right for it and every reading of it counts as a misread.
   std::int64_t code = kKeyNone;
   bool decoded = false;  // the decoder knows the key
   // The lowest and highest reading; lowest > highest when there was none.

@@ -74,10 +74,12 @@ bool MapView::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-AdMapWindow::AdMapWindow(KbdCalcWI& design,
-                         std::function<const Verification*(const DesignData&)> verificationOf,
-                         QWidget* parent)
-    : QWidget(parent, Qt::Window), design_(design), verificationOf_(std::move(verificationOf)) {
+AdMapWindow::AdMapWindow(KbdCalcWI& design, std::function<const Verification*()> verification,
+                         std::function<bool()> anyVerification, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      design_(design),
+      verification_(std::move(verification)),
+      anyVerification_(std::move(anyVerification)) {
   setObjectName(QStringLiteral("ADMapWindow"));
   setWindowTitle(QStringLiteral("A/D Map"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -127,8 +129,12 @@ void AdMapWindow::scheduleRefresh() {
 }
 
 void AdMapWindow::refresh() {
-  const DesignData design = PlainDesignOf(design_);
-  view_->setMap(AdMapOf(design, verificationOf_ ? verificationOf_(design) : nullptr));
+  const Verification* verification = verification_ ? verification_() : nullptr;
+  AdMap map = AdMapOf(PlainDesignOf(design_), verification);
+  if (verification == nullptr && anyVerification_ && anyVerification_()) {
+    map.subtitle = kEarlierReadingsSubtitle;
+  }
+  view_->setMap(std::move(map));
 }
 
 bool AdMapWindow::exportMap(bool svg) {

@@ -1,6 +1,11 @@
 // The A/D map window (Design > Show A/D Map): the map of the design as its fields stand, redrawn
 // after every change of the design window (so after every Check, Find and search), with hover
-// texts over the bars and export to PNG and SVG.
+// texts over the bars and export to PNG and SVG. The readings of a verification are drawn while
+// they describe the design as it stands; otherwise the subtitle says they are of an earlier one.
+
+// The map's subtitle when the last verification describes an earlier design.
+inline constexpr const char* kEarlierReadingsSubtitle =
+    "The readings of the last verification describe an earlier design: verify again to see them.";
 #pragma once
 
 #include <QPointer>
@@ -47,11 +52,11 @@ class AdMapWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `verificationOf` gives the last verification of a design when it is exactly this design
-  // (nullptr otherwise).
-  AdMapWindow(KbdCalcWI& design,
-              std::function<const Verification*(const DesignData&)> verificationOf,
-              QWidget* parent = nullptr);
+  // `verification` gives the last verification when it describes the design as it stands
+  // (nullptr otherwise); `anyVerification` whether there is one at all, of this design or an
+  // earlier one. The map draws the readings of the first, and says when it has only the second.
+  AdMapWindow(KbdCalcWI& design, std::function<const Verification*()> verification,
+              std::function<bool()> anyVerification = {}, QWidget* parent = nullptr);
   ~AdMapWindow() override;
 
   MapView* view() const { return view_; }
@@ -69,7 +74,8 @@ class AdMapWindow : public QWidget {
   void scheduleRefresh();
 
   KbdCalcWI& design_;
-  std::function<const Verification*(const DesignData&)> verificationOf_;
+  std::function<const Verification*()> verification_;
+  std::function<bool()> anyVerification_;
   int subscription_ = 0;
   bool refreshPending_ = false;
   QScrollArea* scroll_ = nullptr;

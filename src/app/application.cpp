@@ -160,6 +160,7 @@ LayoutWindow* App::KbdCalcWIInstance() {
     designWindow_->onClosed = [this] { quitOnce(); };
     designWindow_->setMenuBar(menuBar_);
     fieldMarks_ = new FieldMarks(*designWindow_, design_->ui);
+    staleResults_ = new StaleResults(*designWindow_, *design_);
     designWindow_->show();
   }
   return designWindow_;

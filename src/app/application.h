@@ -18,6 +18,7 @@
 #include "app/fieldmarks.h"
 #include "app/layoutwindow.h"
 #include "app/menubar.h"
+#include "app/staleresults.h"
 #include "design/history.h"
 #include "design/kbdcalcwi.h"
 
@@ -52,6 +53,8 @@ class App : public QObject {
   DesignTools& designTools() { return *designTools_; }
   // The marks on resistor fields not read as written.
   FieldMarks* fieldMarks() const { return fieldMarks_; }
+  // What the design window shows of results that describe an earlier design.
+  StaleResults* staleResults() const { return staleResults_; }
   // Edit > Undo and Redo: the design's steps.
   DesignHistory& history() { return *history_; }
   // Design > Find Best Values on a worker thread.
@@ -92,7 +95,8 @@ class App : public QObject {
   std::unique_ptr<DesignFiles> designFiles_;
   AdviceDialogs adviceDialogs_;
   QPointer<LayoutWindow> designWindow_;
-  FieldMarks* fieldMarks_ = nullptr;  // owned by the design window
+  FieldMarks* fieldMarks_ = nullptr;      // owned by the design window
+  StaleResults* staleResults_ = nullptr;  // owned by the design window
   QPointer<MenuBar1> menuBar_;
   QPointer<LayoutWindow> sharedOptions_;
   QPointer<LayoutWindow> sharedAbout_;

@@ -23,8 +23,8 @@ void DesignTools::install(MenuBar1& menuBar) {
 
 AdMapWindow* DesignTools::showADMap() {
   if (adMap_ == nullptr) {
-    adMap_ = new AdMapWindow(design_,
-                             [this](const DesignData& design) { return verificationOf(design); });
+    adMap_ = new AdMapWindow(
+        design_, [this] { return currentVerification(); }, [this] { return anyVerification(); });
   }
   adMap_->show();
   adMap_->raise();
@@ -34,8 +34,8 @@ AdMapWindow* DesignTools::showADMap() {
 
 VerifyWindow* DesignTools::showVerify() {
   if (verify_ == nullptr) {
-    verify_ = new VerifyWindow(design_, [this](const DesignData& design, const Verification& v) {
-      last_ = Verified{design, v};
+    verify_ = new VerifyWindow(design_, [this](const ResultBasis& basis, const Verification& v) {
+      last_ = Verified{basis, v};
       if (adMap_ != nullptr) adMap_->refresh();
     });
     verify_->show();
@@ -48,8 +48,8 @@ VerifyWindow* DesignTools::showVerify() {
   return verify_;
 }
 
-const Verification* DesignTools::verificationOf(const DesignData& design) const {
-  return last_ && last_->design == design ? &last_->result : nullptr;
+const Verification* DesignTools::currentVerification() const {
+  return last_ && last_->basis == design_.ReadResultBasis() ? &last_->result : nullptr;
 }
 
 }  // namespace tavlin::app

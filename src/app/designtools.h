@@ -1,5 +1,5 @@
 // The Design menu's windows: the A/D map and the verification, with the last verification
-// shared between them (the map draws its readings while the design is unchanged).
+// shared between them (the map draws its readings while they describe the design as it stands).
 #pragma once
 
 #include <QPointer>
@@ -31,15 +31,17 @@ class DesignTools {
 
   AdMapWindow* adMapWindow() const { return adMap_; }
   VerifyWindow* verifyWindow() const { return verify_; }
-  // The last finished verification, when it verified exactly this design.
-  const Verification* verificationOf(const DesignData& design) const;
+  // The last finished verification, when it verified the design as it stands.
+  const Verification* currentVerification() const;
+  // Whether there is a finished verification, of this design or an earlier one.
+  bool anyVerification() const { return last_.has_value(); }
 
  private:
   KbdCalcWI& design_;
   QPointer<AdMapWindow> adMap_;
   QPointer<VerifyWindow> verify_;
   struct Verified {
-    DesignData design;
+    ResultBasis basis;
     Verification result;
   };
   std::optional<Verified> last_;

@@ -1,5 +1,6 @@
 #include "app/verifywindow.h"
 
+#include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,7 +42,7 @@ QString Count(std::int64_t value) {
 }  // namespace
 
 VerifyWindow::VerifyWindow(KbdCalcWI& design,
-                           std::function<void(const DesignData&, const Verification&)> verified,
+                           std::function<void(const ResultBasis&, const Verification&)> verified,
                            QWidget* parent)
     : QWidget(parent, Qt::Window), design_(design), verified_(std::move(verified)) {
   setObjectName(QStringLiteral("VerifyWindow"));
@@ -69,6 +70,12 @@ VerifyWindow::VerifyWindow(KbdCalcWI& design,
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("SummaryST"));
   summary_->setWordWrap(true);
+  banner_ = new QLabel(QString::fromUtf8(kEarlierDesignBanner), this);
+  banner_->setObjectName(QStringLiteral("StaleBanner"));
+  banner_->setWordWrap(true);
+  banner_->setStyleSheet(
+      QStringLiteral("QLabel { background: #fff1b8; color: #4a3b00; padding: 4px; }"));
+  banner_->setVisible(false);
   table_ = new QTableWidget(0, 10, this);
   table_->setObjectName(QStringLiteral("ReadingsTable"));
   table_->setHorizontalHeaderLabels({QStringLiteral("Row"), QStringLiteral("Col"),
@@ -94,6 +101,7 @@ VerifyWindow::VerifyWindow(KbdCalcWI& design,
   layout->addLayout(form);
   layout->addLayout(row);
   layout->addWidget(summary_);
+  layout->addWidget(banner_);
   layout->addWidget(table_, 1);
   resize(820, 520);
 
@@ -102,9 +110,13 @@ VerifyWindow::VerifyWindow(KbdCalcWI& design,
   connect(timer_, &QTimer::timeout, this, &VerifyWindow::poll);
   connect(startButton_, &QPushButton::clicked, this, &VerifyWindow::start);
   connect(cancelButton_, &QPushButton::clicked, this, &VerifyWindow::cancel);
+  // Any change of the design window may leave the result describing an earlier design.
+  subscription_ =
+      design_.ui.subscribe([this](const Control&, ControlProperty) { scheduleCurrency(); });
 }
 
 VerifyWindow::~VerifyWindow() {
+  design_.ui.unsubscribe(subscription_);
   if (run_) run_->cancel.store(true);
   if (worker_.joinable()) worker_.join();
 }
@@ -114,6 +126,7 @@ void VerifyWindow::start() {
   // The worker reads a copy of the design; the window goes on answering the user meanwhile.
   auto run = std::make_shared<Run>();
   run->design = PlainDesignOf(design_);
+  run->basis = design_.ReadResultBasis();
   run->options.builds = builds_->value();
   bool ok = false;
   run->options.seed = seed_->text().toULongLong(&ok);
@@ -153,6 +166,7 @@ void VerifyWindow::finish() {
   timer_->stop();
   worker_.join();
   result_ = run_->result;
+  resultBasis_ = run_->basis;
   const std::shared_ptr<Run> run = std::move(run_);
   startButton_->setEnabled(true);
   cancelButton_->setEnabled(false);
@@ -163,7 +177,28 @@ void VerifyWindow::finish() {
                           ? static_cast<int>(static_cast<double>(v.builds) / total * kProgressSteps)
                           : kProgressSteps);
   showResult();
-  if (verified_) verified_(run->design, *result_);
+  if (verified_) verified_(run->basis, *result_);
+}
+
+bool VerifyWindow::resultCurrent() const {
+  return !resultBasis_ || *resultBasis_ == design_.ReadResultBasis();
+}
+
+void VerifyWindow::scheduleCurrency() {
+  if (currencyPending_) return;
+  currencyPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    currencyPending_ = false;
+    showCurrency();
+  });
+}
+
+void VerifyWindow::showCurrency() {
+  const bool current = resultCurrent();
+  banner_->setVisible(!current);
+  QFont font = table_->font();
+  font.setItalic(!current);
+  table_->setFont(font);
 }
 
 void VerifyWindow::showResult() {
@@ -216,6 +251,7 @@ void VerifyWindow::showResult() {
   };
   for (std::size_t i = 0; i < v.keys.size(); ++i) fill(static_cast<int>(i), v.keys[i], false);
   fill(static_cast<int>(v.keys.size()), v.idle, true);
+  showCurrency();
 }
 
 }  // namespace tavlin::app

@@ -337,7 +337,8 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
         err << kNoKeyMessage << '\n';
         return 1;
       }
-      // Keys marked good before the resistor values changed may no longer be apart.
+      // Keys shown as good by a Check before the design changed may no longer be apart: the
+      // decoder would leave them out.
       if (!w.DecodedKeysAreApart()) {
         err << kOverlapMessage << '\n';
         return 1;

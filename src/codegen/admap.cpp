@@ -103,7 +103,8 @@ std::string WindowText(KeyWindow window) {
 
 AdMap AdMapOf(const DesignData& design, const Verification* verification) {
   const WindowModel model = ModelOf(design);
-  const KeySet overlapping = OverlappingKeysOf(design);
+  // The keys that are not decoded are drawn as overlapping: the map shows the decoder's keys.
+  const KeySet overlapping = design.keys & ~DecodedKeySetOf(design);
   AdMap map;
   map.fullCount = model.fullCount();
 

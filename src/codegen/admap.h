@@ -71,9 +71,10 @@ struct AdMap {
 };
 
 // The map of the design: every present key's window (as Check gives it) and the idle window,
-// sorted by their low ends (ties keep ladder order, the idle window last); keys that Check marks
-// in the overlap colours. With a verification of the same design, each bar also carries the
-// readings of its key and the subtitle sums the run up.
+// sorted by their low ends (ties keep ladder order, the idle window last); the keys that a
+// decoder of the design leaves out (not in DecodedKeySetOf) in the overlap colours. With a
+// verification of the same design, each bar also carries the readings of its key and the subtitle
+// sums the run up.
 AdMap AdMapOf(const DesignData& design, const Verification* verification = nullptr);
 
 // Misreads per million with one decimal ("12.5"), the same in every locale.

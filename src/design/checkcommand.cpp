@@ -104,6 +104,7 @@ void KbdCalcWI::RunCheck() {
   std::int64_t good = 0, overlapping = 0;
   KeyCount(good, overlapping);
   setText("WarningsST", ReportLine(good, overlapping));
+  resultsBasis = ReadResultBasis();
 }
 
 }  // namespace tavlin

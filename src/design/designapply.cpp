@@ -147,6 +147,15 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
   w.KeyCodeReturnType = d.codeStyle.returnType;
 
   w.RecountExtent();
+  // The report and the marks shown are those of the design as it was saved, which is the design
+  // opened; the key inspection starts afresh. A window shows results once a search has run (an
+  // inspection since then empties the results line) or a Check has reported or marked keys.
+  w.inspectionBasis.reset();
+  w.resultsBasis.reset();
+  if (d.shown.generateEnabled || d.shown.overlapping.any() ||
+      d.shown.results.find(" good keys and ") != std::string::npos) {
+    w.resultsBasis = w.ReadResultBasis();
+  }
 }
 
 std::variant<Design, std::string> ReadDesignFile(const std::string& path) {

@@ -10,22 +10,17 @@
 namespace tavlin {
 
 bool KbdCalcWI::DecodedKeysAreApart() const {
-  const std::size_t count = KeysShowing(Picture::KeySwitch).count();
-  std::vector<DecoderKey> keys;
-  for (std::size_t n = 0; n < count && n < KeysInAssendingADValue.size(); ++n) {
-    keys.push_back({KeyNamesInAssendingADValue[n], static_cast<int>(KeysInAssendingADValue[n][2]),
-                    KeysInAssendingADValue[n][1], KeysInAssendingADValue[n][0],
-                    static_cast<std::int64_t>(n)});
-  }
+  const std::vector<DecoderKey> keys = DecodedKeys();
+  KeySet decoded;
+  for (const DecoderKey& key : keys) decoded.set(static_cast<std::size_t>(key.position));
+  // A key shown as good that the decoder leaves out would be misread in every build.
+  if ((KeysShowing(Picture::KeySwitch) & ~decoded).any()) return false;
   return KeysAreApart(keys, ReadWindowModel().idleWindow());
 }
 
 std::vector<StyleProblem> KbdCalcWI::CodeStyleProblems() const {
-  const std::size_t count = KeysShowing(Picture::KeySwitch).count();
   std::int64_t largest = 0;
-  for (std::size_t n = 0; n < count && n < KeysInAssendingADValue.size(); ++n) {
-    largest = std::max({largest, KeysInAssendingADValue[n][0], KeysInAssendingADValue[n][1]});
-  }
+  for (const DecoderKey& key : DecodedKeys()) largest = std::max({largest, key.high, key.low});
   return CheckCodeStyle(
       {ConstantKeyword, ConstantKeycodeKeyword, DataTypeFromAD, KeyCodeReturnType}, largest,
       ReadConditions().N);

@@ -47,6 +47,7 @@ void KbdCalcWI::PushButton1_Action() {
   std::int64_t good = 0, overlapping = 0;
   KeyCount(good, overlapping);
   setText("WarningsST", ReportLine(good, overlapping));
+  resultsBasis = ReadResultBasis();
   setText("DeltaEF", "");
   NoKeysPressed = true;
   setText("WorstST", std::to_string(WorstKeyIndex));

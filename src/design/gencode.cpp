@@ -2,6 +2,7 @@
 // the window, the text written by the plain generator, the key tables left in the properties.
 #include "design/appinfo.h"
 #include "design/kbdcalcwi.h"
+#include "design/plaindesign.h"
 #include "values/numformat.h"
 
 namespace tavlin {
@@ -22,14 +23,18 @@ std::vector<DecoderKey> TableKeys(const KbdCalcWI& w) {
 
 }  // namespace
 
+std::vector<DecoderKey> KbdCalcWI::DecodedKeys() const {
+  return DecodedKeysOf(PlainDesignOf(*this));
+}
+
 std::optional<std::string> KbdCalcWI::GenCCode() {
-  // Only keys showing KeySwitch take part: overlapping keys and empty positions are left out.
-  const KeySet decoded = KeysShowing(Picture::KeySwitch);
+  // Only the keys the analysis of the fields tells apart take part: keys that overlap now and
+  // empty positions are left out, whatever an earlier Check drew.
+  const std::vector<DecoderKey> keys = DecodedKeys();
+  KeySet decoded;
+  for (const DecoderKey& key : keys) decoded.set(static_cast<std::size_t>(key.position));
   const Ladder ladder = ReadLadder();
   const WindowModel model(ReadConditions(), ladder.top);
-  std::array<std::string, 64> names;
-  for (int k = 0; k < 64; ++k) names[static_cast<std::size_t>(k)] = KeyNameEF(k).text;
-  const std::vector<DecoderKey> keys = DecoderKeysOf(model, ladder, decoded, names);
 
   // Traces: the last key by position leaves its pull-down and nominal voltage behind.
   for (int k = 63; k >= 0; --k) {

@@ -36,6 +36,8 @@ WindowProperties PropertiesOf(const KbdCalcWI& w) {
   p.limitAssignment = w.limitAssignment;
   p.keycodeAssignment = w.keycodeAssignment;
   p.lastBestRun = w.lastBestRun;
+  p.resultsBasis = w.resultsBasis;
+  p.inspectionBasis = w.inspectionBasis;
   return p;
 }
 
@@ -65,6 +67,8 @@ void SetProperties(KbdCalcWI& w, const WindowProperties& p) {
   w.limitAssignment = p.limitAssignment;
   w.keycodeAssignment = p.keycodeAssignment;
   w.lastBestRun = p.lastBestRun;
+  w.resultsBasis = p.resultsBasis;
+  w.inspectionBasis = p.inspectionBasis;
 }
 
 }  // namespace

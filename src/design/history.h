@@ -59,6 +59,8 @@ struct WindowProperties {
   std::string limitAssignment;
   std::string keycodeAssignment;
   std::optional<BestRun> lastBestRun;
+  std::optional<ResultBasis> resultsBasis;
+  std::optional<ResultBasis> inspectionBasis;
 };
 
 // Everything of the design window that a step puts back.

@@ -19,6 +19,7 @@
 #include "design/control.h"
 #include "design/fieldreading.h"
 #include "design/layout.h"
+#include "model/resultbasis.h"
 #include "values/engnotation.h"
 
 namespace tavlin {
@@ -131,6 +132,23 @@ class KbdCalcWI {
   // The rows and columns the commands work on: MaxRow + 1 and MaxColumn + 1.
   Extent DesignExtent() const;
 
+  // ---- Whether the results describe the design as it stands ----
+  // What the results are computed from, as the fields, keys, series and goal give it now.
+  ResultBasis ReadResultBasis() const;
+  // The design that the results line (the report and the margin) and the key marks describe:
+  // set by Check, Find Resistor Values and Find Best Values; nothing before the first of them.
+  std::optional<ResultBasis> resultsBasis;
+  // The design that the key inspection's fields (voltage, counts, delta) describe: set by each
+  // inspection; nothing while they show none.
+  std::optional<ResultBasis> inspectionBasis;
+  // Whether the results line, the margin and the marks describe the design as it stands now
+  // (true while there are none). False after any change that alters the analysis, until the
+  // next Check, Find Resistor Values or Find Best Values.
+  bool ResultsCurrent() const;
+  // Whether the key inspection's fields describe the design as it stands now (true while they
+  // show none). False after any change that alters the analysis, until the next inspection.
+  bool InspectionCurrent() const;
+
   // ---- Values (wrappers over values/ with this window's formatting tables) ----
   std::string Double2HumanValue(double value, std::int64_t digits) const;
 
@@ -209,16 +227,24 @@ class KbdCalcWI {
   std::optional<BestRun> lastBestRun;
 
   // ---- Decoder generator and export ----
-  // The text of the C file, or nothing when no key shows KeySwitch.
+  // The keys every output decodes, in decoder order: the present keys that the analysis of the
+  // fields as they stand tells apart (DecodedKeySetOf), whatever the key pictures of an earlier
+  // Check show. Generate Code in every format, the verification and the A/D map take these.
+  std::vector<DecoderKey> DecodedKeys() const;
+  // The text of the C file for the decoded keys, or nothing when there is none.
   std::optional<std::string> GenCCode();
   std::int64_t GenCCodeTree(std::int64_t hi, std::int64_t lo, const std::string& indent,
                             std::int64_t& line, std::array<std::string, 1401>& lines);
   void GenCodePB_Action();
-  // Whether the keys of the last generated text are apart from each other and from the idle
-  // window as the fields now give it: only then does the decoder read every key right.
+  // Whether the decoder reads every key the window shows as good: every key showing KeySwitch
+  // is among the decoded keys, and those are apart from each other and from the idle window.
+  // Not so when the design changed after the Check that drew the pictures and a key shown as
+  // good is no longer apart: the decoder would leave it out, so Generate Code refuses until the
+  // design is checked again. (A key still marked by an earlier Check that is apart now is
+  // decoded: nothing is misread, and the verification and the map count it as good too.)
   bool DecodedKeysAreApart() const;
-  // What is not valid C on every compiler in the code style, for the keys of the last
-  // generated text (a uint8 limit too small, a type name that needs a typedef), with the fix.
+  // What is not valid C on every compiler in the code style, for the decoded keys (a uint8 limit
+  // too small, a type name that needs a typedef), with the fix.
   std::vector<StyleProblem> CodeStyleProblems() const;
 
  private:

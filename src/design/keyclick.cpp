@@ -74,6 +74,7 @@ bool KbdCalcWI::KeyCA_MouseDown(Control& canvas, int, int, bool contextual) {
   LastHigh = high;
   ADCountMax = window.high;
   ADCountMin = window.low;
+  inspectionBasis = ReadResultBasis();
   return false;
 }
 

@@ -38,13 +38,12 @@ DecoderDocument DocumentOf(const KbdCalcWI& w, const KeySet& decoded) {
 }  // namespace
 
 OutputDesign OutputDesignOf(const KbdCalcWI& w) {
-  const KeySet decoded = w.KeysShowing(Picture::KeySwitch);
   OutputDesign design;
   design.ladder = w.ReadLadder();
   design.model = WindowModel(w.ReadConditions(), design.ladder.top);
-  std::array<std::string, 64> names;
-  for (int k = 0; k < 64; ++k) names[static_cast<std::size_t>(k)] = w.text("KeyNameEF", k);
-  design.keys = DecoderKeysOf(design.model, design.ladder, decoded, names);
+  design.keys = w.DecodedKeys();
+  KeySet decoded;
+  for (const DecoderKey& key : design.keys) decoded.set(static_cast<std::size_t>(key.position));
   design.document = DocumentOf(w, decoded);
   return design;
 }

@@ -10,7 +10,7 @@
 
 namespace tavlin {
 
-// The design as the fields and key pictures give it now: the keys showing KeySwitch with their
+// The design as the fields give it now: the decoded keys (KbdCalcWI::DecodedKeys) with their
 // windows in decoder order (as GenCCode lists them), the model, the ladder and the header's
 // texts.
 OutputDesign OutputDesignOf(const KbdCalcWI& w);

@@ -297,6 +297,39 @@ class DesignToolsTest : public QObject {
     QVERIFY(map->view()->map().subtitle.find("100000 simulated builds") != std::string::npos);
     TypeInto(design(), "RPercent", "2");
     QTRY_VERIFY(!map->view()->map().bars.front().readings.has_value());
+    QCOMPARE(map->view()->map().subtitle, std::string(kEarlierReadingsSubtitle));
+  }
+
+  void theVerifyWindowSaysWhenItsReadingsAreOfAnEarlierDesign() {
+    WorkedExample(design());
+    item("DesignVerify")->trigger();
+    VerifyWindow* window = app_->designTools().verifyWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->running(), 60000);
+    auto* banner = window->findChild<QLabel*>(QStringLiteral("StaleBanner"));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("ReadingsTable"));
+    QVERIFY(banner != nullptr);
+    QVERIFY(window->resultCurrent());
+    QVERIFY(!banner->isVisible());
+    QVERIFY(!table->font().italic());
+
+    // A key name is no part of what was verified; a wider temperature range is.
+    TypeInto(design(), "KeyNameEF", "Enter", 56);
+    QTest::qWait(20);
+    QVERIFY(!banner->isVisible());
+    TypeInto(design(), "TempMaxEF", "85");
+    QTRY_VERIFY(banner->isVisible());
+    QVERIFY(!window->resultCurrent());
+    QCOMPARE(banner->text(), QString::fromUtf8(kEarlierDesignBanner));
+    QVERIFY(table->font().italic());
+    // The table still shows what was verified.
+    QCOMPARE(table->rowCount(), 7);
+
+    // Verifying again describes the design as it stands; so does taking the edit back.
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("VerifyPB")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->running(), 60000);
+    QVERIFY(!banner->isVisible());
+    TypeInto(design(), "TempMaxEF", "40");
+    QTRY_VERIFY(banner->isVisible());
   }
 
   void cancelStopsTheRun() {

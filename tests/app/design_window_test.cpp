@@ -22,6 +22,7 @@
 #include "app/application.h"
 #include "app/controlwidgets.h"
 #include "app/pictures.h"
+#include "app/staleresults.h"
 #include "apptest.h"
 #include "codegen/export.h"
 
@@ -405,6 +406,62 @@ class DesignWindowTest : public QObject {
     // Plain fields are not marked.
     TypeOver(field("NumRowEF"), QStringLiteral("3x"));
     QVERIFY(app_->fieldMarks()->markOf(QStringLiteral("NumRowEF")) == nullptr);
+  }
+
+  void anEditAfterFindMarksTheResultsStaleUntilCheck() {
+    StaleResults* stale = app_->staleResults();
+    QVERIFY(stale != nullptr);
+    QVERIFY(stale->noteLabel()->isVisible());
+    typeConverterData();
+    QTest::mouseClick(button("PushButton1"), Qt::LeftButton);
+    auto* results = Find<QLabel>(w_, QStringLiteral("WarningsST"));
+    const QString report = results->text();
+    QCOMPARE(report, QStringLiteral("6 good keys and 0 keys with overlapping A/D ranges."));
+    QTRY_COMPARE(stale->note(), QString());
+    QVERIFY(!StaleResults::shownStale(results));
+    QVERIFY(!results->font().italic());
+
+    // 12 bits: the report of the 10-bit design stays as the window model has it, marked.
+    TypeOver(field("ADResEF"), QStringLiteral("12"));
+    QTRY_COMPARE(stale->note(), QString::fromUtf8(kStaleResultsNote));
+    QVERIFY(StaleResults::shownStale(results));
+    QVERIFY(results->font().italic());
+    QCOMPARE(results->text(), report);
+    QCOMPARE(results->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    QTest::mouseClick(button("CheckPB"), Qt::LeftButton);
+    QTRY_COMPARE(stale->note(), QString());
+    QVERIFY(!results->font().italic());
+
+    // Undo of a later edit puts back the design the results describe.
+    TypeOver(field("RPercent"), QStringLiteral("2"));
+    QTRY_COMPARE(stale->note(), QString::fromUtf8(kStaleResultsNote));
+    QVERIFY(app_->history().undo());
+    QTRY_COMPARE(stale->note(), QString());
+    QCOMPARE(field("RPercent")->text(), QStringLiteral("1"));
+  }
+
+  void theKeyInspectionGoesStaleAndCurrentAgainWhenTheKeyIsClicked() {
+    StaleResults* stale = app_->staleResults();
+    typeConverterData();
+    QTest::mouseClick(button("PushButton1"), Qt::LeftButton);
+    ClickKey(w_, 49);
+    const QString counts = field("ADCntMinEF")->text();
+    QVERIFY(!counts.isEmpty());
+    QTRY_COMPARE(stale->note(), QString());
+
+    TypeOver(field("TempMaxEF"), QStringLiteral("85"));
+    QTRY_VERIFY(stale->note().contains(QString::fromUtf8(kStaleInspectionNote)));
+    QVERIFY(StaleResults::shownStale(field("ADCntMinEF")));
+    QVERIFY(field("ADCntMaxEF")->font().italic());
+    QCOMPARE(field("ADCntMinEF")->text(), counts);
+
+    // Check makes the results current; the counts shown are still those of the earlier design.
+    QTest::mouseClick(button("CheckPB"), Qt::LeftButton);
+    QTRY_COMPARE(stale->note(), QString::fromUtf8(kStaleInspectionNote));
+    ClickKey(w_, 49);
+    QTRY_COMPARE(stale->note(), QString());
+    QVERIFY(!field("ADCntMinEF")->font().italic());
   }
 };
 

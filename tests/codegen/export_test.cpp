@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, ExportFailure,
 
 struct NoKeyCase {
   const char* name;
-  Picture picture;
+  void (*change)(KbdCalcWI&);  // applied to the worked example
 };
 
 class ExportNoKey : public ExportTest, public ::testing::WithParamInterface<NoKeyCase> {};
@@ -182,7 +182,7 @@ class ExportNoKey : public ExportTest, public ::testing::WithParamInterface<NoKe
 TEST_P(ExportNoKey, ShowsTheNoKeyMessageAndNeverAsksForAPath) {
   KbdCalcWI w;
   WorkedExample(w);
-  for (int k : {56, 57}) w.ui.setPicture(w.KeyCA(k), GetParam().picture);
+  GetParam().change(w);
   FakeExportUi ui;
   ui.answer = (dir / "keys.c").string();
   w.exportUi = &ui;
@@ -194,10 +194,13 @@ TEST_P(ExportNoKey, ShowsTheNoKeyMessageAndNeverAsksForAPath) {
   EXPECT_TRUE(Entries(dir).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Grids, ExportNoKey,
-                         ::testing::Values(NoKeyCase{"NoKeys", Picture::qqqqq},
-                                           NoKeyCase{"AllOverlapping", Picture::KeySwitchHiLite}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Grids, ExportNoKey,
+    ::testing::Values(NoKeyCase{"NoKeys", [](KbdCalcWI& w) { codegen_test::SetKeys(w, {}); }},
+                      // A 1-bit converter of +-2 counts reads both keys as an idle keypad.
+                      NoKeyCase{"AllOverlapping",
+                                [](KbdCalcWI& w) { codegen_test::Type(w, "ADResEF", "1"); }}),
+    CaseName());
 
 TEST(Export, WithoutAPlatformOnlyGenerates) {
   KbdCalcWI w;

@@ -125,7 +125,7 @@ TEST(GenCCode, RowsBeyondTheKeyCountKeepEarlierRuns) {
 
 struct NoKeyCase {
   const char* name;
-  Picture picture;  // shown by the start grid's keys
+  void (*change)(KbdCalcWI&);  // applied to the 3 x 2 design
 };
 
 class GenCCodeNoKey : public ::testing::TestWithParam<NoKeyCase> {};
@@ -133,15 +133,53 @@ class GenCCodeNoKey : public ::testing::TestWithParam<NoKeyCase> {};
 TEST_P(GenCCodeNoKey, GivesNothing) {
   KbdCalcWI w;
   ThreeByTwo(w);
-  for (int k : {40, 41, 48, 49, 56, 57}) w.ui.setPicture(w.KeyCA(k), GetParam().picture);
-  w.RecountExtent();
+  GetParam().change(w);
   EXPECT_FALSE(w.GenCCode().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Grids, GenCCodeNoKey,
-                         ::testing::Values(NoKeyCase{"Empty", Picture::qqqqq},
-                                           NoKeyCase{"AllOverlapping", Picture::KeySwitchHiLite}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Grids, GenCCodeNoKey,
+    ::testing::Values(NoKeyCase{"Empty", [](KbdCalcWI& w) { SetKeys(w, {}); }},
+                      // A 1-bit converter of +-2 counts reads every key as an idle keypad.
+                      NoKeyCase{"AllOverlapping", [](KbdCalcWI& w) { Type(w, "ADResEF", "1"); }}),
+    CaseName());
+
+// ---- The keys decoded are those the fields tell apart, whatever the pictures show ----
+
+struct StaleMarksCase {
+  const char* name;
+  Picture shown;       // what an earlier Check left on every key
+  const char* column;  // HiSideREF(1) as typed afterwards
+  std::vector<int> decoded;
+};
+
+class GenCCodeStaleMarks : public ::testing::TestWithParam<StaleMarksCase> {};
+
+TEST_P(GenCCodeStaleMarks, TheFieldsDecide) {
+  KbdCalcWI w;
+  ThreeByTwo(w);
+  for (int k : {40, 41, 48, 49, 56, 57}) w.ui.setPicture(w.KeyCA(k), GetParam().shown);
+  Type(w, "HiSideREF", GetParam().column, 1);
+  ASSERT_TRUE(w.GenCCode().has_value());
+  std::vector<int> positions;
+  for (const DecoderKey& key : w.DecodedKeys()) positions.push_back(key.position);
+  EXPECT_EQ(positions, GetParam().decoded);
+  for (std::size_t n = 0; n < positions.size(); ++n) {
+    EXPECT_EQ(w.KeysInAssendingADValue[n][2], positions[n]) << n;
+  }
+  // The pictures stay as they were: only Check draws them.
+  EXPECT_EQ(w.picture(57), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, GenCCodeStaleMarks,
+    ::testing::Values(
+        // Marked by a Check of an earlier design, apart now: decoded, nothing is misread.
+        StaleMarksCase{
+            "MarkedKeysApartNow", Picture::KeySwitchHiLite, "4.7k", {56, 48, 40, 57, 49, 41}},
+        // Shown as good, but column 1 now reads as an idle keypad: never written.
+        StaleMarksCase{"GoodKeysOverlappingNow", Picture::KeySwitch, "4.7G", {56, 48, 40}}),
+    CaseName());
 
 // ---- Decision tree ----
 
@@ -319,7 +357,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GenCCode, LongContactResistanceIsCutAtByte90) {
   KbdCalcWI w;
   WorkedExample(w);
-  const std::string contact(60, '7');
+  // 5 ohms, written with 58 zeros: long enough to pass column 90, small enough that both keys
+  // stay apart and are written.
+  const std::string contact = "5." + std::string(58, '0');
   Type(w, "ContactREF", contact);
   const auto lines = Lines(*w.GenCCode());
   const std::string head = "/*    Keypad specifications:  Keyswitch max resistance of ";
@@ -377,29 +417,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GenCCode, DrawingOfThreeRowsLeavesOverlappingKeysOut) {
   KbdCalcWI w;
   ThreeByTwo(w);
-  w.ui.setPicture(w.KeyCA(48), Picture::KeySwitchHiLite);  // row 1, column 0: KeyPad_1
+  // 4.7G between the columns: every key of column 1 reads as an idle keypad and is left out.
+  Type(w, "HiSideREF", "4.7G", 1);
   const std::string code = *w.GenCCode();
   const auto lines = Lines(code);
-  const auto p = PartsOf(5, 2);
-  EXPECT_EQ(lines[5].substr(0, 20), "/*       5 keys, 10 ");
-  EXPECT_EQ(code.find("KeyPad_1"), std::string::npos);
+  const auto p = PartsOf(3, 2);
+  EXPECT_EQ(lines[5].substr(0, 20), "/*       3 keys, 10 ");
+  for (const char* name : {"KeyPad_3", "KeyPad_4", "KeyPad_5"}) {
+    EXPECT_EQ(code.find(name), std::string::npos) << name;
+  }
   EXPECT_EQ(lines[13].substr(57, 8), "KeyPad_0");
-  EXPECT_EQ(lines[14].substr(57, 8), "KeyPad_2");
+  EXPECT_EQ(lines[14].substr(57, 8), "KeyPad_1");
+  EXPECT_EQ(lines[15].substr(57, 8), "KeyPad_2");
   EXPECT_EQ(lines[p.s], Box("/*    With resistors:"));
-  EXPECT_EQ(lines[p.s + 1], "/*    To +3.3 --- 10k ---(To A/D input)--- 4.7k           */");
+  EXPECT_EQ(lines[p.s + 1], "/*    To +3.3 --- 10k ---(To A/D input)--- 4.7G           */");
   const std::string x = " X        ";
   const std::string none(10, ' ');
-  EXPECT_EQ(lines[p.s + 2], "/*" + std::string(39, ' ') + x + x + "*/");
+  EXPECT_EQ(lines[p.s + 2], "/*" + std::string(39, ' ') + x + none + "*/");
   EXPECT_EQ(lines[p.s + 3],
-            "/*" + std::string(17, ' ') + "1k" + std::string(19, ' ') + none + x + "*/");
+            "/*" + std::string(17, ' ') + "1k" + std::string(19, ' ') + x + none + "*/");
   EXPECT_EQ(lines[p.s + 4],
-            "/*" + std::string(17, ' ') + "470" + std::string(19, ' ') + x + x + "*/");
+            "/*" + std::string(17, ' ') + "470" + std::string(19, ' ') + x + none + "*/");
   EXPECT_EQ(lines[p.e], Box("/*"));
   EXPECT_EQ(lines[p.f], "    #define  KeyPad_0_LoLimit  0");
   EXPECT_EQ(lines[p.f + 3],
-            "    #define  KeyPad_2_LoLimit  " + std::to_string(w.KeysInAssendingADValue[1][1]));
-  EXPECT_EQ(w.KeysInAssendingADValue[1][2], 40);
-  EXPECT_EQ(w.KeyNamesInAssendingADValue[1], "KeyPad_2");
+            "    #define  KeyPad_1_LoLimit  " + std::to_string(w.KeysInAssendingADValue[1][1]));
+  EXPECT_EQ(w.KeysInAssendingADValue[1][2], 48);
+  EXPECT_EQ(w.KeyNamesInAssendingADValue[1], "KeyPad_1");
 }
 
 TEST(GenCCode, OneRowDrawingHasOneLineOfKeyMarks) {
@@ -429,9 +473,14 @@ TEST(GenCCode, FullGridFitsTheLineTable) {
   Type(w, "NumRowEF", "8");
   Type(w, "ADResEF", "16");
   Type(w, "ADAccEF", "1");
-  Type(w, "HiSideREF", "10k", 0);
-  for (int i = 1; i < 8; ++i) Type(w, "HiSideREF", "10k", i);
-  for (int i = 0; i < 7; ++i) Type(w, "LoSideREF", "1k", i);
+  Type(w, "ADMaxImpEF", "10k");
+  // E192 at 0.1 % and 25 ppm/degC, searched for distinction: all 64 keys stand apart.
+  w.ui.setRow(w.ui.at("SeriesPU"), 5);
+  Type(w, "RPercent", "0.1");
+  Type(w, "RTempCoEF", "25");
+  w.ui.setValue(w.ui.at("MaxDistRB"), true);
+  w.ui.press(w.ui.at("PushButton1"));
+  ASSERT_EQ(w.DecodedKeys().size(), 64u);
   const auto lines = Lines(*w.GenCCode());
   EXPECT_EQ(lines.size(), 1087u);  // the last one is the empty line after the last line feed
   EXPECT_EQ(lines[5].substr(0, 17), "/*       64 keys,");

@@ -157,9 +157,14 @@ TEST(OutputDesignOf, TheKeysAndTextsOfTheClassicFile) {
     EXPECT_EQ(design.keys[n].low, w.KeysInAssendingADValue[n][1]);
     EXPECT_EQ(design.keys[n].high, w.KeysInAssendingADValue[n][0]);
   }
-  // Keys marked overlapping are left out, as from the classic file.
-  w.ui.setPicture(w.KeyCA(KeyPosition(2, 1)), Picture::KeySwitchHiLite);
-  EXPECT_EQ(OutputDesignOf(w).keys.size(), 5u);
+  // Keys that overlap with the values now in the fields are left out, as from the classic file,
+  // though no Check has marked them: 10 ohms between rows 1 and 2 puts those rows' keys of each
+  // column on top of each other.
+  codegen_test::Type(w, "LoSideREF", "10", 1);
+  std::vector<int> positions;
+  for (const DecoderKey& key : OutputDesignOf(w).keys) positions.push_back(key.position);
+  EXPECT_EQ(positions, (std::vector<int>{KeyPosition(0, 0), KeyPosition(0, 1)}));
+  EXPECT_EQ(w.picture(KeyPosition(2, 1)), Picture::KeySwitch);
 }
 
 }  // namespace

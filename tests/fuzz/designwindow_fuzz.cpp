@@ -139,6 +139,13 @@ struct Counts {
   std::int64_t maxRow = 0, maxColumn = 0;
 };
 
+// The positions of the keys that every output decodes.
+KeySet DecodedSet(const KbdCalcWI& w) {
+  KeySet keys;
+  for (const DecoderKey& key : w.DecodedKeys()) keys.set(static_cast<std::size_t>(key.position));
+  return keys;
+}
+
 Counts CountKeys(const KbdCalcWI& w) {
   Counts n;
   for (int k = 0; k < 64; ++k) {
@@ -254,6 +261,10 @@ void Run(const std::uint8_t* data, std::size_t size) {
           const Counts n = CountKeys(w);
           Check(w.text("WarningsST") == ReportLine(n.good, n.overlapping),
                 "after Check and Find the results line reports the keys shown", what);
+          Check(DecodedSet(w) == w.KeysShowing(Picture::KeySwitch) && w.ResultsCurrent(),
+                "after Check and Find the decoder holds exactly the keys shown as good, and the "
+                "results are current",
+                what);
           if (op == kPressFind) CheckLadder(w, what);
         }
         break;
@@ -262,7 +273,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         what += "press GenCodePB";
         ui.prompts.clear();
         ui.messages.clear();
-        const bool anyGood = CountKeys(w).good > 0;
+        const bool anyGood = DecodedSet(w).any();
         const std::optional<std::string> problem = w.ConverterProblem();
         if (w.ui.press(w.ui.at("GenCodePB")) && problem) {
           Check(ui.prompts.empty() && ui.messages == std::vector<std::string>{*problem},
@@ -302,8 +313,10 @@ void Run(const std::uint8_t* data, std::size_t size) {
       case kGenerateText: {
         what += "code";
         const std::optional<std::string> code = w.GenCCode();
-        Check(code.has_value() == (CountKeys(w).good > 0),
-              "the generator gives a text exactly when a key shows KeySwitch", what);
+        const KeySet decoded = DecodedSet(w);
+        Check(code.has_value() == decoded.any() && (decoded & ~w.PresentKeys()).none(),
+              "the generator gives a text exactly when the analysis leaves a present key apart",
+              what);
         break;
       }
       case kChooseStyle: {

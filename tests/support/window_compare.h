@@ -23,7 +23,9 @@ inline constexpr std::string_view kTransientProperties[] = {"PullDownSum",
                                                             "NoKeysPressed",
                                                             "KeysInAssendingADValue",
                                                             "KeyNamesInAssendingADValue",
-                                                            "formatTables"};
+                                                            "formatTables",
+                                                            "ResultsCurrent",
+                                                            "InspectionCurrent"};
 
 inline bool IsTransient(std::string_view name) {
   auto in = [name](const auto& list) {
@@ -97,6 +99,10 @@ inline std::vector<std::string> WindowDifferences(const KbdCalcWI& a, const KbdC
            b.ConstantAssignmentOperator);
   property("limitAssignment", a.limitAssignment, b.limitAssignment);
   property("keycodeAssignment", a.keycodeAssignment, b.keycodeAssignment);
+  // Whether the results and the inspection describe the design as it stands. An opened design's
+  // results are taken as describing it, whatever the saving window knew.
+  property("ResultsCurrent", flag(a.ResultsCurrent()), flag(b.ResultsCurrent()));
+  property("InspectionCurrent", flag(a.InspectionCurrent()), flag(b.InspectionCurrent()));
   if (withTransient) {
     if (a.KeysInAssendingADValue != b.KeysInAssendingADValue) {
       out.push_back("KeysInAssendingADValue differ");

@@ -1,0 +1,25 @@
+// What a result of the design window was computed from, so that the result can tell whether it
+// still describes the design as the fields give it now.
+#pragma once
+
+#include "analysis/keywindow.h"
+#include "analysis/ladder.h"
+
+namespace tavlin {
+
+// Everything of the design that Check, Find Resistor Values, Find Best Values, the key
+// inspection and the verification read: the conditions, the ladder and the keys as read (so
+// retyping "4.70k" as "4.7k" changes nothing), the maximum impedance, the series and the goal.
+// Resistor fields beyond the keys' extent, the key names and the code style change no result and
+// are left out.
+struct ResultBasis {
+  Conditions conditions;
+  Ladder ladder;  // only the resistors the keys' extent uses; the others 0
+  KeySet keys;
+  double impedance = 0;  // ohms, as Find and Best read it
+  int seriesRow = 0;
+  bool minimumValues = true;  // the goal
+  friend bool operator==(const ResultBasis&, const ResultBasis&) = default;
+};
+
+}  // namespace tavlin

@@ -2,7 +2,7 @@
 // pressed in each build: 6.4 million readings decoded), on one thread and on every processor.
 #include <benchmark/benchmark.h>
 
-#include "codegen/verify.h"
+#include "analysis/verify.h"
 #include "design/kbdcalcwi.h"
 #include "design/plaindesign.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "values/engnotation.h"
+
 namespace tavlin {
 
 Extent ExtentOf(const KeySet& keys) {
@@ -40,6 +42,14 @@ LadderOrder LadderOrderOf(const KeySet& keys, Extent extent) {
     }
   }
   return result;
+}
+
+Ladder ReadLadderTexts(const LadderTextViews& texts) {
+  Ladder ladder;
+  ladder.top = Human2Double(texts.hi[0]);
+  for (std::size_t i = 1; i < 8; ++i) ladder.column[i] = Human2Double(texts.hi[i]);
+  for (std::size_t i = 0; i < 7; ++i) ladder.row[i] = Human2Double(texts.lo[i]);
+  return ladder;
 }
 
 }  // namespace tavlin

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <string_view>
 
 namespace tavlin {
 
@@ -35,6 +36,17 @@ struct Ladder {
   std::array<double, 7> row{};
   friend bool operator==(const Ladder&, const Ladder&) = default;
 };
+
+// The texts of the ladder's fields: hi[0] the top resistor, hi[1..7] the column chain,
+// lo[0..6] the row chain.
+struct LadderTextViews {
+  std::array<std::string_view, 8> hi;
+  std::array<std::string_view, 7> lo;
+};
+
+// The one reading of the ladder's fields: each text in engineering notation (an empty text or
+// one that holds no number reads as 0, a missing resistor).
+Ladder ReadLadderTexts(const LadderTextViews& texts);
 
 // The rows and columns a design works on: the highest row and column of a present key, plus 1.
 struct Extent {

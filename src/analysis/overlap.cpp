@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "analysis/windowset.h"
+
 namespace tavlin {
 
 namespace {
@@ -25,11 +27,6 @@ std::int64_t SatSub(std::int64_t a, std::int64_t b) {
 
 std::size_t At(int k) {
   return static_cast<std::size_t>(k);
-}
-
-// Two windows share a count.
-bool Share(KeyWindow a, KeyWindow b) {
-  return a.low <= b.high && b.low <= a.high;
 }
 
 }  // namespace
@@ -104,39 +101,23 @@ ClassicScore ClassicOverlapScore(const LadderWindows& w) {
 }
 
 KeySet UnseparatedKeys(const LadderWindows& w, KeyWindow idle) {
-  KeySet result;
-  // The present keys sorted by the low ends of their windows: an insertion sort in ladder
-  // order, in which the windows of a sound ladder already rise, so it costs one pass.
-  std::array<int, 64> sorted{};
-  int n = 0;
+  std::array<KeyWindow, kMaxWindows> windows{};
+  std::array<int, kMaxWindows> position{};
+  std::size_t n = 0;
+  // In ladder order, in which the windows of a sound ladder rise.
   for (int c = 0; c < w.extent.columns; ++c) {
     for (int r = 0; r < w.extent.rows; ++r) {
       const int k = KeyPosition(r, c);
       if (!w.keys[At(k)]) continue;
-      const std::int64_t low = w.markWindow(k).low;
-      int i = n++;
-      while (i > 0 && w.markWindow(sorted[At(i - 1)]).low > low) {
-        sorted[At(i)] = sorted[At(i - 1)];
-        --i;
-      }
-      sorted[At(i)] = k;
+      position[n] = k;
+      windows[n++] = w.markWindow(k);
     }
   }
-  const bool idleExists = idle.low <= idle.high;
-  for (int i = 0; i < n; ++i) {
-    const int a = sorted[At(i)];
-    const KeyWindow wa = w.markWindow(a);
-    if (idleExists && Share(wa, idle)) result.set(At(a));
-    // Later keys start at or above wa.low; once one starts above wa.high none shares a count.
-    for (int j = i + 1; j < n; ++j) {
-      const int b = sorted[At(j)];
-      const KeyWindow wb = w.markWindow(b);
-      if (wb.low > wa.high) break;
-      if (Share(wa, wb)) {
-        result.set(At(a));
-        result.set(At(b));
-      }
-    }
+  windows[n] = idle;
+  const WindowSet set(std::span<const KeyWindow>(windows.data(), n + 1));
+  KeySet result;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!set.standsApart(i)) result.set(At(position[i]));
   }
   return result;
 }

@@ -12,10 +12,12 @@ namespace tavlin {
 struct Separation {
   // Every present key's window is apart from every other key's and from the idle window.
   bool solved = true;
-  // The smallest number of counts strictly between neighbouring windows, when the present keys'
-  // windows and the idle window are sorted by their low ends: 0 when two windows are adjacent,
-  // negative when they share counts. Nothing without a key.
+  // The smallest number of counts strictly between neighbouring windows (analysis/windowset.h),
+  // the present keys' windows and the idle window sorted by their low ends: 0 when two windows
+  // are adjacent, negative when they share counts. Nothing without a key.
   std::optional<std::int64_t> margin;
+  // The neighbouring pairs at the margin.
+  int tightPairs = 0;
 };
 
 // The separation of the windows (all present keys inside the extent) and the idle window.

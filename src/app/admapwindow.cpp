@@ -13,10 +13,16 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "app/mapfile.h"
 #include "design/plaindesign.h"
+#include "mapdraw/mapfile.h"
 
 namespace tavlin::app {
+
+using mapdraw::BarAt;
+using mapdraw::LayOutMap;
+using mapdraw::MapText;
+using mapdraw::PaintMap;
+using mapdraw::WriteMapImage;
 
 MapView::MapView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MapView"));

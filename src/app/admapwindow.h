@@ -9,14 +9,16 @@
 #include <functional>
 #include <optional>
 
-#include "app/mappainter.h"
 #include "codegen/admap.h"
 #include "design/kbdcalcwi.h"
+#include "mapdraw/mappainter.h"
 
 class QLabel;
 class QScrollArea;
 
 namespace tavlin::app {
+
+using mapdraw::MapGeometry;
 
 // The painted map; follows the width of its scroll area.
 class MapView : public QWidget {

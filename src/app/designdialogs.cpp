@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "design/designfile.h"
+#include "io/designfile.h"
 
 namespace tavlin::app {
 

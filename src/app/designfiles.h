@@ -20,9 +20,9 @@
 #include <string>
 
 #include "app/designdialogs.h"
-#include "design/designfile.h"
 #include "design/history.h"
 #include "design/kbdcalcwi.h"
+#include "io/designfile.h"
 
 namespace tavlin::app {
 

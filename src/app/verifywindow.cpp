@@ -15,11 +15,13 @@
 
 #include <limits>
 
-#include "app/mappainter.h"
 #include "codegen/admap.h"
 #include "design/plaindesign.h"
+#include "mapdraw/mappainter.h"
 
 namespace tavlin::app {
+
+using mapdraw::MapText;
 
 namespace {
 

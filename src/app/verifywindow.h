@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "codegen/verify.h"
+#include "analysis/verify.h"
 #include "design/kbdcalcwi.h"
 
 class QLabel;

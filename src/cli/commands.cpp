@@ -8,10 +8,10 @@
 #include "cli/dump.h"
 #include "cli/mapverify.h"
 #include "cli/report.h"
-#include "codegen/atomicfile.h"
 #include "codegen/export.h"
 #include "design/designapply.h"
 #include "design/outputs.h"
+#include "io/atomicfile.h"
 #include "values/numformat.h"
 
 namespace tavlin::cli {
@@ -68,10 +68,9 @@ std::string KeyCanvas(KeyAt key) {
 }
 
 template <std::size_t N>
-std::string RadioFor(const std::pair<std::string_view, std::string_view> (&styles)[N],
-                     const std::string& word, const char* option) {
-  for (const auto& [style, radio] : styles) {
-    if (style == word) return std::string(radio);
+std::string RadioFor(const StyleButton (&styles)[N], const std::string& word, const char* option) {
+  for (const StyleButton& style : styles) {
+    if (style.word == word) return std::string(style.button);
   }
   throw std::invalid_argument(std::string(option) + ": unknown style " + word);
 }
@@ -128,11 +127,11 @@ std::vector<ScriptAction> ActionsFor(const DesignOptions& o) {
   // handler all the same, so the wanted setting always takes effect.
   if (o.limitStyle) {
     actions.push_back(
-        On(ActionKind::Choose, RadioFor(kLimitStyles, *o.limitStyle, "--limit-style")));
+        On(ActionKind::Choose, RadioFor(kLimitStyleButtons, *o.limitStyle, "--limit-style")));
   }
   if (o.keycodeStyle) {
     actions.push_back(
-        On(ActionKind::Choose, RadioFor(kKeycodeStyles, *o.keycodeStyle, "--keycode-style")));
+        On(ActionKind::Choose, RadioFor(kKeycodeStyleButtons, *o.keycodeStyle, "--keycode-style")));
   }
   type("ADTypeCB", o.adType);
   type("KeyCodeReturnTypeCB", o.returnType);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/script.h"
+#include "codegen/codestyle.h"
 #include "codegen/formats.h"
 
 namespace tavlin::cli {
@@ -45,19 +46,8 @@ struct DesignOptions {
   std::optional<std::string> adType, returnType;
 };
 
-// The series popup's rows and the option words of the code-style radio buttons.
+// The series popup's rows.
 inline constexpr std::string_view kSeriesNames[] = {"E6", "E12", "E24", "E48", "E96", "E192"};
-inline constexpr std::pair<std::string_view, std::string_view> kLimitStyles[] = {
-    {"define", "DefineRB"},
-    {"uint", "ConstantInt"},
-    {"uint8", "ConstantUint8RB"},
-    {"uint16", "ConstantUint8RB2"},
-};
-inline constexpr std::pair<std::string_view, std::string_view> kKeycodeStyles[] = {
-    {"define", "DefineRB1"},
-    {"char", "ConstantInt1"},
-    {"uint8", "ConstantUint8RB1"},
-};
 
 // The user actions that enter the options, in the fixed order: contact, columns, rows,
 // reference voltage, resolution, accuracy, impedance, series, tolerance, temperature max and

@@ -4,13 +4,13 @@
 #include "cli/mapverify.h"
 #include "cli/program.h"
 #ifdef TAVLIN_MAP_DRAWING
-#include "app/mapfile.h"
+#include "mapdraw/mapfile.h"
 #endif
 
 int main(int argc, char** argv) {
 #ifdef TAVLIN_MAP_DRAWING
   // The map command draws with the desktop program's painter (Qt), linked into tavlin-kbd only.
-  tavlin::cli::SetMapImageWriter(&tavlin::app::WriteMapImage);
+  tavlin::cli::SetMapImageWriter(&tavlin::mapdraw::WriteMapImage);
 #endif
   return tavlin::cli::Main(argc, argv, std::cin, std::cout, std::cerr);
 }

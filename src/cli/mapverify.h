@@ -7,9 +7,9 @@
 #include <iosfwd>
 #include <string>
 
+#include "analysis/verify.h"
 #include "cli/commands.h"
 #include "codegen/admap.h"
-#include "codegen/verify.h"
 
 namespace tavlin::cli {
 

@@ -193,8 +193,8 @@ void AddDesignOptions(CLI::App& cmd, DesignOptions& d, RawKeys& raw) {
 
   const char* style = "Code style (the options window)";
   std::vector<std::string> limitStyles, keycodeStyles;
-  for (const auto& [word, radio] : kLimitStyles) limitStyles.emplace_back(word);
-  for (const auto& [word, radio] : kKeycodeStyles) keycodeStyles.emplace_back(word);
+  for (const StyleButton& b : kLimitStyleButtons) limitStyles.emplace_back(b.word);
+  for (const StyleButton& b : kKeycodeStyleButtons) keycodeStyles.emplace_back(b.word);
   text("--limit-style", d.limitStyle,
        "A/D limit constants: #define, const unsigned int, static const uint8 or static const "
        "uint16",

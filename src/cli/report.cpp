@@ -2,13 +2,13 @@
 
 #include <charconv>
 
+#include "analysis/designdata.h"
 #include "analysis/overlap.h"
 #include "analysis/separation.h"
 #include "cli/dump.h"
-#include "codegen/designdata.h"
 #include "design/designapply.h"
-#include "design/designfile.h"
 #include "design/plaindesign.h"
+#include "io/designfile.h"
 #include "search/classic.h"
 #include "values/plainnumber.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codegen/verify.h"
+#include "analysis/verify.h"
 #include "design/bestvalues.h"
 #include "design/kbdcalcwi.h"
 

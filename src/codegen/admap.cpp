@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "analysis/windowset.h"
 #include "values/numformat.h"
 
 namespace tavlin {
@@ -77,11 +78,12 @@ MapBar IdleBar(const DesignData& design, const WindowModel& model) {
   return bar;
 }
 
-std::string GapText(const MapBar& lower, const MapBar& upper, std::int64_t free) {
+// The gap below `upper`, measured from the window reaching highest below it.
+std::string GapText(KeyWindow reach, KeyWindow upper, std::int64_t free) {
   if (free >= 0) return std::to_string(free) + " free";
   // The counts both windows hold.
-  const std::int64_t top = std::min(lower.window.high, upper.window.high);
-  const std::int64_t shared = SaturatingSub(top, upper.window.low);
+  const std::int64_t top = std::min(reach.high, upper.high);
+  const std::int64_t shared = SaturatingSub(top, upper.low);
   return "overlap of " + Plural(shared == kMax ? kMax : shared + 1, "count", "counts");
 }
 
@@ -140,18 +142,25 @@ AdMap AdMapOf(const DesignData& design, const Verification* verification) {
     map.subtitle = summary;
   }
 
-  std::stable_sort(map.bars.begin(), map.bars.end(),
-                   [](const MapBar& a, const MapBar& b) { return a.window.low < b.window.low; });
+  // Window order and the free counts between neighbours as every analysis takes them; a bar
+  // whose window is empty (it holds no count) goes last.
+  std::vector<KeyWindow> windows;
+  windows.reserve(map.bars.size());
+  for (const MapBar& bar : map.bars) windows.push_back(bar.window);
+  const WindowSet set(windows);
+  std::vector<MapBar> sorted;
+  sorted.reserve(map.bars.size());
+  for (std::size_t i = 0; i < set.size(); ++i) sorted.push_back(map.bars[set.at(i)]);
+  for (const MapBar& bar : map.bars) {
+    if (bar.window.low > bar.window.high) sorted.push_back(bar);
+  }
+  map.bars = std::move(sorted);
   for (MapBar& bar : map.bars) {
     bar.windowText = std::to_string(bar.window.low) + " .. " + std::to_string(bar.window.high);
   }
-  for (std::size_t i = 0; i + 1 < map.bars.size(); ++i) {
-    const MapBar& lower = map.bars[i];
-    const MapBar& upper = map.bars[i + 1];
-    // Counts strictly between the two windows: upper.low - lower.high - 1.
-    const std::int64_t difference = SaturatingSub(upper.window.low, lower.window.high);
-    const std::int64_t free = difference == kMin ? kMin : difference - 1;
-    map.gaps.push_back({i, free, GapText(lower, upper, free), free < 0});
+  for (std::size_t i = 0; i + 1 < set.size(); ++i) {
+    const std::int64_t free = set.freeAbove(i);
+    map.gaps.push_back({i, free, GapText(set.reachAt(i), map.bars[i + 1].window, free), free < 0});
   }
 
   // Ticks at multiples of 2^(N - 3) and at the full count: eight steps across the range.

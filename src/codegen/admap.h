@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "codegen/designdata.h"
-#include "codegen/verify.h"
+#include "analysis/designdata.h"
+#include "analysis/verify.h"
 
 namespace tavlin {
 

@@ -55,16 +55,6 @@ std::string KeyMarks(const DecoderDocument& d, int row, int maxColumn) {
   return marks;
 }
 
-// The floor of (a + b) / 2 without overflow.
-std::int64_t FloorMid(std::int64_t a, std::int64_t b) {
-  return (a >> 1) + (b >> 1) + (a & b & 1);
-}
-
-// Whether hi - lo <= limit, without overflow.
-bool SpanAtMost(std::int64_t hi, std::int64_t lo, std::uint64_t limit) {
-  return hi < lo || static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) <= limit;
-}
-
 constexpr std::string_view kThresholdComment =
     "    /* if a large capacitor is used on the A/D input pin, this number may have to be "
     "increased since the rise rate of the voltage may be so slow we could recognize it as the "
@@ -116,37 +106,6 @@ constexpr std::array<std::string_view, 34> kTail = {
 };
 
 }  // namespace
-
-std::vector<DecoderKey> DecoderKeysOf(const WindowModel& model, const Ladder& ladder,
-                                      const KeySet& keys,
-                                      const std::array<std::string, 64>& names) {
-  std::vector<DecoderKey> result;
-  const LadderOrder order = LadderOrderOf(keys, Extent{8, 8});
-  result.reserve(static_cast<std::size_t>(order.count));
-  for (int n = 0; n < order.count; ++n) {
-    const int k = order.order[static_cast<std::size_t>(n)];
-    // The same window as the overlap analysis and the inspection, contact resistance included,
-    // so the file's limits are exactly the windows a check shows.
-    const KeyWindow w = model.window(PullDown(ladder, KeyRow(k), KeyColumn(k)));
-    result.push_back({names[static_cast<std::size_t>(k)], k, w.low, w.high, n});
-  }
-  std::stable_sort(result.begin(), result.end(),
-                   [](const DecoderKey& a, const DecoderKey& b) { return a.low < b.low; });
-  return result;
-}
-
-bool KeysAreApart(const std::vector<DecoderKey>& keys, KeyWindow idle) {
-  const auto share = [](std::int64_t lowA, std::int64_t highA, std::int64_t lowB,
-                        std::int64_t highB) { return lowA <= highB && lowB <= highA; };
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const DecoderKey& a = keys[i];
-    if (idle.low <= idle.high && share(a.low, a.high, idle.low, idle.high)) return false;
-    for (std::size_t j = i + 1; j < keys.size(); ++j) {
-      if (share(a.low, a.high, keys[j].low, keys[j].high)) return false;
-    }
-  }
-  return true;
-}
 
 void WriteDecisionTree(const std::vector<DecoderKey>& keys, std::int64_t hi, std::int64_t lo,
                        const std::string& indent, std::int64_t& line, DecoderLines& lines) {
@@ -210,31 +169,6 @@ void WriteDecisionTree(const std::vector<DecoderKey>& keys, std::int64_t hi, std
 
   Put(lines, line, s + "   } ");
   line += 1;
-}
-
-std::int64_t DecodeLikeGenerated(const std::vector<DecoderKey>& keys, std::int64_t count) {
-  if (keys.empty()) return kKeyNone;
-  const auto key = [&keys](std::int64_t n) -> const DecoderKey& {
-    return keys[static_cast<std::size_t>(n)];
-  };
-  std::int64_t hi = static_cast<std::int64_t>(keys.size()) - 1;
-  std::int64_t lo = 0;
-  // "if (ADValue<= <last>_HiLimit)": above it, KeyNONE.
-  if (count > key(hi).high) return kKeyNone;
-  // The tree, one level a step; indexes stay within lo .. hi, which stay within the keys.
-  while (true) {
-    const std::int64_t mid = FloorMid(hi, lo);
-    if (count > key(mid).high) {
-      if (SpanAtMost(hi, lo, 2)) return count >= key(hi).low ? key(hi).code : kKeyNone;
-      lo = mid + 1;
-    } else {
-      if (SpanAtMost(hi, lo, 1)) {
-        if (key(lo).low > 0) return count >= key(lo).low ? key(lo).code : kKeyNone;
-        return key(lo).code;
-      }
-      hi = mid;
-    }
-  }
 }
 
 std::string DecoderText(const DecoderDocument& d, const std::vector<DecoderKey>& keys,

@@ -1,10 +1,8 @@
-// The export command's messages; files are saved by the one atomic writer.
+// The messages of the export command and of the outputs that refuse a design.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "codegen/atomicfile.h"  // WriteFileAtomically, which saves the decoder
 
 namespace tavlin {
 

@@ -1,9 +1,7 @@
-// The output formats: their names, the dispatch, the text helpers and the writing of files.
+// The output formats: their names, the dispatch and the text helpers.
 #include "codegen/formats.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "codegen/export.h"
 
@@ -106,23 +104,6 @@ Output GenerateOutput(OutputFormat format, const OutputDesign& design, const Tar
       return JsonOutput(design);
   }
   return {};
-}
-
-bool WriteOutput(const Output& output, const std::string& path) {
-  namespace fs = std::filesystem;
-  if (output.files.empty()) return false;
-  for (const OutputFile& file : output.files) {
-    if (file.path.empty()) {
-      if (!WriteFileAtomically(path, file.text)) return false;
-      continue;
-    }
-    const fs::path target = fs::path(path) / file.path;
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    if (error) return false;
-    if (!WriteFileAtomically(target.string(), file.text)) return false;
-  }
-  return true;
 }
 
 bool IsCIdentifier(std::string_view text) {

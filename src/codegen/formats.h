@@ -98,11 +98,6 @@ Output LinuxOutput(const OutputDesign& design, const TargetOptions& options);
 Output EspIdfOutput(const OutputDesign& design, const TargetOptions& options);
 Output JsonOutput(const OutputDesign& design);
 
-// Writes the output at `path`: a format of one file replaces the file at `path` atomically;
-// a folder format creates `path` and its subfolders as needed and replaces each of its files
-// atomically (other files in the folder stay). False when any file could not be written.
-bool WriteOutput(const Output& output, const std::string& path);
-
 // ---- Text helpers shared by the formats ----
 
 // Whether the text is a C identifier: a letter or "_", then letters, digits and "_".

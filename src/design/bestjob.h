@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "design/bestvalues.h"
-#include "design/designfile.h"
 #include "design/kbdcalcwi.h"
+#include "io/designfile.h"
 
 namespace tavlin {
 

@@ -5,34 +5,13 @@
 #include <functional>
 #include <string_view>
 
+#include "codegen/codestyle.h"
 #include "design/control.h"
 #include "design/layout.h"
 
 namespace tavlin {
 
 class KbdCalcWI;
-
-// A radio button of the options window and the code style it writes into the design window.
-struct StyleButton {
-  std::string_view button;
-  std::string_view keyword;
-  std::string_view delimiter;
-  std::string_view assignment;
-};
-
-// The buttons of ConstantsGB (limit constants) and of ConstantsKeyCodeG1 (key code constants).
-inline constexpr StyleButton kLimitStyleButtons[] = {
-    {"DefineRB", "  #define", "", " "},
-    {"ConstantInt", "  const unsigned int", ";", " = "},
-    {"ConstantUint8RB", "  static const uint8", ";", " = "},
-    // The button's name says uint8, its caption and its keyword say uint16.
-    {"ConstantUint8RB2", "  static const uint16", ";", " = "},
-};
-inline constexpr StyleButton kKeycodeStyleButtons[] = {
-    {"DefineRB1", "  #define", "", " "},
-    {"ConstantInt1", "  static const char", ";", " = "},
-    {"ConstantUint8RB1", "  static const uint8", ";", " = "},
-};
 
 // The button of each group whose style the design window's properties hold: found by the
 // keyword, which differs between the buttons of a group; nullptr when no button writes it.

@@ -9,6 +9,7 @@
 
 #include "codegen/export.h"
 #include "design/codegeneratorwi.h"
+#include "io/atomicfile.h"
 #include "search/classic.h"
 #include "values/plainnumber.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "design/designfile.h"
 #include "design/kbdcalcwi.h"
+#include "io/designfile.h"
 
 namespace tavlin {
 

@@ -5,6 +5,7 @@
 #include "codegen/stylecheck.h"
 #include "design/kbdcalcwi.h"
 #include "design/outputs.h"
+#include "io/atomicfile.h"
 
 namespace tavlin {
 

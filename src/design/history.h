@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "design/designfile.h"
 #include "design/kbdcalcwi.h"
+#include "io/designfile.h"
 
 namespace tavlin {
 

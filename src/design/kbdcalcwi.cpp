@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/inputs.h"
 #include "values/numformat.h"
 #include "values/plainnumber.h"
 
@@ -82,28 +83,21 @@ std::string KbdCalcWI::Double2HumanValue(double value, std::int64_t digits) cons
 }
 
 Conditions KbdCalcWI::ReadConditions() const {
-  Conditions c;
-  c.T = plainValue("RPercent");
-  c.C = plainValue("RTempCoEF");
-  // The range is the two fields' values in either order: typed the natural way round (0, then
-  // 70), the upper end would otherwise narrow the resistors' range instead of widening it.
-  const double first = plainValue("TempMaxEF");
-  const double second = plainValue("TempMinEF");
-  c.Tmax = std::max(first, second);
-  c.Tmin = std::min(first, second);
-  c.A = plainValue("ADAccEF");
-  c.V = plainValue("EVoltageEF");
-  c.N = SizeValue(text("ADResEF"));
-  c.Rc = engValue("ContactREF");
-  return c;
+  return ConditionsFrom({.vref = text("EVoltageEF"),
+                         .bits = text("ADResEF"),
+                         .accuracy = text("ADAccEF"),
+                         .tolerance = text("RPercent"),
+                         .tempco = text("RTempCoEF"),
+                         .tempMax = text("TempMaxEF"),
+                         .tempMin = text("TempMinEF"),
+                         .contact = text("ContactREF")});
 }
 
 Ladder KbdCalcWI::ReadLadder() const {
-  Ladder ladder;
-  ladder.top = Human2Double(hiSideREF_[0]->text);
-  for (std::size_t i = 1; i < 8; ++i) ladder.column[i] = Human2Double(hiSideREF_[i]->text);
-  for (std::size_t i = 0; i < 7; ++i) ladder.row[i] = Human2Double(loSideREF_[i]->text);
-  return ladder;
+  LadderTextViews texts;
+  for (std::size_t i = 0; i < 8; ++i) texts.hi[i] = hiSideREF_[i]->text;
+  for (std::size_t i = 0; i < 7; ++i) texts.lo[i] = loSideREF_[i]->text;
+  return ReadLadderTexts(texts);
 }
 
 WindowModel KbdCalcWI::ReadWindowModel() const {

@@ -6,6 +6,7 @@
 
 #include "codegen/export.h"
 #include "design/appinfo.h"
+#include "io/outputfiles.h"
 
 namespace tavlin {
 

@@ -1,7 +1,7 @@
 // The design window's design as plain data, for the A/D map and the verification.
 #pragma once
 
-#include "codegen/designdata.h"
+#include "analysis/designdata.h"
 #include "design/kbdcalcwi.h"
 
 namespace tavlin {

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "analysis/overlap.h"
+#include "analysis/windowset.h"
 #include "values/engnotation.h"
 #include "values/eseries.h"
 
@@ -97,12 +98,7 @@ std::size_t At(int i) {
 // The counts strictly between a window ending at `high` and one starting at `low`
 // (low - high - 1), saturated: counts of hostile converters reach the ends of the range.
 std::int64_t Free(std::int64_t low, std::int64_t high) {
-  std::int64_t gap = 0;
-  if (__builtin_sub_overflow(low, high, &gap)) {
-    return low > high ? std::numeric_limits<std::int64_t>::max()
-                      : std::numeric_limits<std::int64_t>::min();
-  }
-  return gap == std::numeric_limits<std::int64_t>::min() ? gap : gap - 1;
+  return FreeBetween(KeyWindow{high, high}, KeyWindow{low, low});
 }
 
 struct KeyAt {
@@ -827,22 +823,7 @@ BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& 
   const Separation separation = SeparationOf(w, idle);
   s.margin = separation.margin.value_or(kNoKeyMargin);
   s.goodKeys = static_cast<int>((w.keys & ~UnseparatedKeys(w, idle)).count());
-  // The neighbouring pairs at the margin, walked as SeparationOf walks them.
-  std::array<KeyWindow, 65> windows{};
-  std::size_t n = 0;
-  for (int k = 0; k < 64; ++k) {
-    if (w.keys.test(At(k))) windows[n++] = w.counts[At(k)].window();
-  }
-  if (n > 0) {
-    windows[n++] = idle;
-    std::sort(windows.begin(), windows.begin() + static_cast<std::ptrdiff_t>(n),
-              [](KeyWindow a, KeyWindow b) { return a.low < b.low; });
-    KeyWindow reach = windows[0];
-    for (std::size_t i = 1; i < n; ++i) {
-      if (Free(windows[i].low, reach.high) == s.margin) ++s.tightPairs;
-      if (windows[i].high > reach.high) reach = windows[i];
-    }
-  }
+  s.tightPairs = separation.tightPairs;
   // Distinct values among the resistors the design uses.
   std::vector<double> values = UsedValues(ladder, extent);
   std::sort(values.begin(), values.end());

@@ -61,11 +61,10 @@ const SeriesRow& SeriesOfRow(int row) {
 }
 
 Ladder LadderOfTexts(const LadderTexts& texts) {
-  Ladder ladder;
-  ladder.top = Human2Double(texts.hi[0]);
-  for (std::size_t i = 1; i < 8; ++i) ladder.column[i] = Human2Double(texts.hi[i]);
-  for (std::size_t i = 0; i < 7; ++i) ladder.row[i] = Human2Double(texts.lo[i]);
-  return ladder;
+  LadderTextViews views;
+  for (std::size_t i = 0; i < 8; ++i) views.hi[i] = texts.hi[i];
+  for (std::size_t i = 0; i < 7; ++i) views.lo[i] = texts.lo[i];
+  return ReadLadderTexts(views);
 }
 
 double FieldValue(double ohms, std::int64_t digits) {

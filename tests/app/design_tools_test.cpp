@@ -27,12 +27,16 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/mappainter.h"
 #include "apptest.h"
 #include "codegen/admap.h"
 #include "design/plaindesign.h"
+#include "mapdraw/mappainter.h"
 
 namespace tavlin::app::test {
+
+using mapdraw::LayOutMap;
+using mapdraw::MapGeometry;
+using mapdraw::MapImage;
 
 namespace {
 

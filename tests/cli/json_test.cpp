@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "design/designfile.h"
 #include "design/layout.h"
 #include "process.h"
 #include "support/case_name.h"

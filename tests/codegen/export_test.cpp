@@ -14,6 +14,7 @@
 #include "codegen/export.h"
 #include "codegen_helpers.h"
 #include "design/kbdcalcwi.h"
+#include "io/atomicfile.h"
 #include "support/files.h"
 
 namespace tavlin {

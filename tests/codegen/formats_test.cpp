@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "codegen/keycodes.h"
+#include "io/outputfiles.h"
 #include "support/case_name.h"
 #include "support/files.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "design/designfile.h"
 #include "fuzz_check.h"
+#include "io/designfile.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 
 #include "cli/dump.h"
 #include "cli/script.h"
-#include "codegen/atomicfile.h"
 #include "fuzz_check.h"
+#include "io/atomicfile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "design/designfile.h"
+#include "io/designfile.h"
 
 namespace tavlin::testing {
 

@@ -1,4 +1,4 @@
-#include "app/mapfile.h"
+#include "mapdraw/mapfile.h"
 
 #include <QGuiApplication>
 
@@ -6,10 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/mappainter.h"
 #include "codegen/export.h"
+#include "io/atomicfile.h"
+#include "mapdraw/mappainter.h"
 
-namespace tavlin::app {
+namespace tavlin::mapdraw {
 
 namespace {
 
@@ -75,4 +76,4 @@ bool WriteMapImage(const AdMap& map, const std::string& path, std::string& error
   return true;
 }
 
-}  // namespace tavlin::app
+}  // namespace tavlin::mapdraw

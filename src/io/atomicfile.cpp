@@ -1,4 +1,4 @@
-#include "codegen/atomicfile.h"
+#include "io/atomicfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

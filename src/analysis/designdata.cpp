@@ -1,4 +1,4 @@
-#include "codegen/designdata.h"
+#include "analysis/designdata.h"
 
 #include "analysis/overlap.h"
 

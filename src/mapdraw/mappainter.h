@@ -16,7 +16,7 @@
 
 class QPainter;
 
-namespace tavlin::app {
+namespace tavlin::mapdraw {
 
 // Where everything goes, in pixels (SVG user units) from the top-left corner.
 struct MapGeometry {
@@ -53,4 +53,4 @@ QImage MapImage(const AdMap& map, const MapGeometry& geometry);
 QByteArray MapPng(const AdMap& map, const MapGeometry& geometry);
 QByteArray MapSvg(const AdMap& map, const MapGeometry& geometry);
 
-}  // namespace tavlin::app
+}  // namespace tavlin::mapdraw

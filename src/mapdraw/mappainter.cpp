@@ -1,4 +1,4 @@
-#include "app/mappainter.h"
+#include "mapdraw/mappainter.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tavlin::app {
+namespace tavlin::mapdraw {
 
 namespace {
 
@@ -386,4 +386,4 @@ QByteArray MapSvg(const AdMap& map, const MapGeometry& g) {
   return bytes;
 }
 
-}  // namespace tavlin::app
+}  // namespace tavlin::mapdraw

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "codegen/verify.h"
-#include "codegen_helpers.h"
+#include "analysis/verify.h"
+#include "codegen/codegen_helpers.h"
 #include "design/kbdcalcwi.h"
 #include "design/plaindesign.h"
 

@@ -1,4 +1,4 @@
-#include "design/designfile.h"
+#include "io/designfile.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "design/codegeneratorwi.h"
+#include "codegen/codestyle.h"
 #include "search/classic.h"
 
 namespace tavlin {
@@ -20,45 +20,23 @@ constexpr std::string_view kMinNumValRB = "MinNumValRB";
 constexpr std::string_view kMaxDistRB = "MaxDistRB";
 constexpr std::string_view kAssignments[] = {" ", " = "};
 
-// Version 2's words: the goal, and each code-style button by the constants it writes.
+// Version 2's word for the goal.
 constexpr std::string_view kGoalWords[] = {"minimum number of values", "maximum key distinction"};
-struct StyleWord {
-  std::string_view word;
-  std::string_view button;
-};
-constexpr StyleWord kLimitWords[] = {
-    {"define", "DefineRB"},
-    {"uint", "ConstantInt"},
-    {"uint8", "ConstantUint8RB"},
-    {"uint16", "ConstantUint8RB2"},
-};
-constexpr StyleWord kKeyCodeWords[] = {
-    {"define", "DefineRB1"},
-    {"char", "ConstantInt1"},
-    {"uint8", "ConstantUint8RB1"},
-};
 
+// The words of a group's styles, and the word of a style's button.
 template <std::size_t N>
-std::optional<std::string_view> WordOf(const StyleWord (&words)[N], std::string_view button) {
-  for (const StyleWord& w : words) {
-    if (w.button == button) return w.word;
-  }
-  return std::nullopt;
-}
-
-template <std::size_t N>
-std::array<std::string_view, N> Words(const StyleWord (&words)[N]) {
+std::array<std::string_view, N> Words(const StyleButton (&styles)[N]) {
   std::array<std::string_view, N> list{};
-  for (std::size_t i = 0; i < N; ++i) list[i] = words[i].word;
+  for (std::size_t i = 0; i < N; ++i) list[i] = styles[i].word;
   return list;
 }
 
 template <std::size_t N>
-std::string_view ButtonOf(const StyleWord (&words)[N], std::string_view word) {
-  for (const StyleWord& w : words) {
-    if (w.word == word) return w.button;
+std::optional<std::string_view> WordOf(const StyleButton (&styles)[N], std::string_view button) {
+  for (const StyleButton& style : styles) {
+    if (style.button == button) return style.word;
   }
-  return words[0].button;
+  return std::nullopt;
 }
 
 bool IsBlank(const std::string& text) {
@@ -434,14 +412,15 @@ bool ReadVersion2(Reader& r, const Json& root, Design& d) {
   std::string keyCodes;
   DesignCodeStyle& s = d.codeStyle;
   if (!r.object(style, "decoderStyle", kStyle) ||
-      !r.choice(style["limits"], "decoderStyle.limits", Words(kLimitWords), limits) ||
-      !r.choice(style["keyCodes"], "decoderStyle.keyCodes", Words(kKeyCodeWords), keyCodes) ||
+      !r.choice(style["limits"], "decoderStyle.limits", Words(kLimitStyleButtons), limits) ||
+      !r.choice(style["keyCodes"], "decoderStyle.keyCodes", Words(kKeycodeStyleButtons),
+                keyCodes) ||
       !r.string(style["adType"], "decoderStyle.adType", s.adType) ||
       !r.string(style["returnType"], "decoderStyle.returnType", s.returnType)) {
     return false;
   }
-  s.limits = ButtonOf(kLimitWords, limits);
-  s.keyCodes = ButtonOf(kKeyCodeWords, keyCodes);
+  s.limits = StyleNamed(kLimitStyleButtons, limits)->button;
+  s.keyCodes = StyleNamed(kKeycodeStyleButtons, keyCodes)->button;
   // The operator that the style chosen last wrote is not kept: a style of constants is
   // chosen after the #define that both groups start with.
   s.assignmentOperator =
@@ -509,11 +488,11 @@ std::string_view GoalWord(bool enhanced) {
 }
 
 std::optional<std::string_view> LimitStyleWord(std::string_view button) {
-  return WordOf(kLimitWords, button);
+  return WordOf(kLimitStyleButtons, button);
 }
 
 std::optional<std::string_view> KeyCodeStyleWord(std::string_view button) {
-  return WordOf(kKeyCodeWords, button);
+  return WordOf(kKeycodeStyleButtons, button);
 }
 
 bool HoldsResistorValues(const Design& design) {
@@ -585,9 +564,10 @@ std::string DesignText(const Design& d) {
   // A design always holds one button of each group; another name (only a program's own
   // design can hold one) is written as the group's first.
   OrderedJson style = OrderedJson::object();
-  style["limits"] = std::string(LimitStyleWord(d.codeStyle.limits).value_or(kLimitWords[0].word));
+  style["limits"] =
+      std::string(LimitStyleWord(d.codeStyle.limits).value_or(kLimitStyleButtons[0].word));
   style["keyCodes"] =
-      std::string(KeyCodeStyleWord(d.codeStyle.keyCodes).value_or(kKeyCodeWords[0].word));
+      std::string(KeyCodeStyleWord(d.codeStyle.keyCodes).value_or(kKeycodeStyleButtons[0].word));
   style["adType"] = d.codeStyle.adType;
   style["returnType"] = d.codeStyle.returnType;
   root["decoderStyle"] = std::move(style);

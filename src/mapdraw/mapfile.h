@@ -6,11 +6,11 @@
 
 #include "codegen/admap.h"
 
-namespace tavlin::app {
+namespace tavlin::mapdraw {
 
 // Draws the map into `path`, as PNG or SVG by the file's extension (any case), replacing the
 // file in one step. When no Qt application runs, one is started for the drawing on the
 // offscreen platform, which needs no display. On failure returns false with a reason.
 bool WriteMapImage(const AdMap& map, const std::string& path, std::string& error);
 
-}  // namespace tavlin::app
+}  // namespace tavlin::mapdraw

@@ -16,8 +16,8 @@
 
 #include "design/codegeneratorwi.h"
 #include "design/designapply.h"
-#include "design/designfile.h"
 #include "design/kbdcalcwi.h"
+#include "io/designfile.h"
 #include "support/case_name.h"
 #include "support/design_helpers.h"
 #include "support/files.h"

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/designdata.h"
+#include "analysis/designdata.h"
 
 namespace tavlin {
 

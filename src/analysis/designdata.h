@@ -8,7 +8,7 @@
 
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
-#include "codegen/decoder.h"
+#include "analysis/windowset.h"
 
 namespace tavlin {
 

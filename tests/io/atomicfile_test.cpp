@@ -1,7 +1,7 @@
 // The atomic writer against each failure a disk gives, and saving through symbolic links.
 // Every failing save, made by the writer itself and by the export command, must leave every
 // file as it was, leave no temporary file behind and let the caller tell the user.
-#include "codegen/atomicfile.h"
+#include "io/atomicfile.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "codegen/verify.h"
+#include "analysis/verify.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,32 @@
+# Checks that the README's layer table names exactly the folders of src/, and that no source
+# file includes with a relative path, which would reach past its layer's include root.
+# Run as: cmake -DSOURCE_DIR=<repository> -P LayerTable.cmake
+file(READ ${SOURCE_DIR}/README.md readme)
+string(REGEX MATCHALL "\n\\| `src/[a-z]+`" rows "${readme}")
+set(listed)
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE ".*`src/([a-z]+)`" "\\1" folder "${row}")
+  list(APPEND listed ${folder})
+endforeach()
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
+set(folders)
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY ${SOURCE_DIR}/src/${entry})
+    list(APPEND folders ${entry})
+  endif()
+endforeach()
+list(SORT listed)
+list(SORT folders)
+if(NOT listed STREQUAL folders)
+  message(FATAL_ERROR "README's layer table lists (${listed}), src/ holds (${folders})")
+endif()
+
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} relative REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\.?/")
+  if(relative)
+    message(FATAL_ERROR "${source}: a relative include reaches past the layer's include root: "
+                        "${relative}")
+  endif()
+endforeach()
+message(STATUS "layer table: ${folders}")

@@ -210,7 +210,12 @@ class DesignFilesTest : public QObject {
     first->trigger();
     QCOMPARE(title(), QStringLiteral("keypad.tkd - Tavlin Keyboard Calculator"));
     QVERIFY(questions_.empty());
-    const Json opened = dump();
+    Json opened = dump();
+    // The results line is Check's of the saved values (the inspection before the save had
+    // emptied it); everything else is as saved.
+    QCOMPARE(opened["controls"]["WarningsST"]["text"].get<std::string>(),
+             std::string("9 good keys and 0 keys with overlapping A/D ranges."));
+    opened["controls"]["WarningsST"] = saved["controls"]["WarningsST"];
     QCOMPARE(Differences(Settled(saved), Settled(opened)), QStringLiteral("[]"));
     // The widgets show it: key grid, names, code style.
     QCOMPARE(field(Id("KeyNameEF", 48))->text(), QStringLiteral("Enter"));

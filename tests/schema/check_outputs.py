@@ -2,7 +2,10 @@
 """Validates what tavlin-kbd prints with --json, for every everyday command on several designs,
 and the design files it saves, against the JSON Schema in schema/.
 
-usage: check_outputs.py TAVLIN_KBD SCHEMA DATA_FOLDER
+usage: check_outputs.py TAVLIN_KBD SCHEMA_FOLDER DATA_FOLDER
+
+SCHEMA_FOLDER holds tavlin-kbd.schema.json (the output) and tavlin-keypad-design.schema.json
+(design files of version 2, which refers to the first).
 
 Every output must validate; so must every design file saved (version 2), while the version 1
 files in DATA_FOLDER/designs must not (they speak control names). Exit status 0 when all pass.
@@ -16,7 +19,7 @@ import tempfile
 
 import jsonschema
 
-KBD, SCHEMA, DATA = sys.argv[1:4]
+KBD, SCHEMAS, DATA = sys.argv[1:4]
 CONVERTER = ["--bits", "10", "--accuracy", "2", "--impedance", "10k"]
 CROWDED = ["--bits", "8", "--accuracy", "1", "--impedance", "10k", "--hi", "10k,4.7k",
            "--lo", "22,1k"]
@@ -44,12 +47,18 @@ def check(validator, instance, what):
 
 
 def main():
-    with open(SCHEMA, encoding="utf-8") as f:
-        schema = json.load(f)
-    jsonschema.Draft202012Validator.check_schema(schema)
-    outputs = jsonschema.Draft202012Validator(schema)
+    schemas = {}
+    for name in ("tavlin-kbd.schema.json", "tavlin-keypad-design.schema.json"):
+        with open(os.path.join(SCHEMAS, name), encoding="utf-8") as f:
+            schemas[name] = json.load(f)
+        jsonschema.Draft202012Validator.check_schema(schemas[name])
+    output_schema = schemas["tavlin-kbd.schema.json"]
+    file_schema = schemas["tavlin-keypad-design.schema.json"]
+    # The design file's schema refers to the output's by its $id: resolved here, never fetched.
+    store = {s["$id"]: s for s in schemas.values()}
+    outputs = jsonschema.Draft202012Validator(output_schema)
     files = jsonschema.Draft202012Validator(
-        {"$schema": schema["$schema"], "$defs": schema["$defs"], "$ref": "#/$defs/designFile"})
+        file_schema, resolver=jsonschema.RefResolver.from_schema(file_schema, store=store))
 
     v1 = sorted(glob.glob(os.path.join(DATA, "designs", "v1-*.tkd")))
     if not v1:

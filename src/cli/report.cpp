@@ -1,10 +1,12 @@
 #include "cli/report.h"
 
+#include <array>
 #include <charconv>
 
 #include "analysis/designdata.h"
 #include "analysis/overlap.h"
 #include "analysis/separation.h"
+#include "analysis/windowset.h"
 #include "cli/dump.h"
 #include "design/designapply.h"
 #include "design/plaindesign.h"
@@ -117,10 +119,8 @@ Json Report(const KbdCalcWI& w, std::string_view command) {
       key["high"] = window.high;
       Json marks = Json::array();
       if (overlapping.test(at)) marks.push_back("overlaps");
-      const KeyWindow mark = windows.markWindow(k);
-      if (idle.low <= idle.high && mark.low <= idle.high && idle.low <= mark.high) {
-        marks.push_back("idle");
-      }
+      const std::array<KeyWindow, 2> withIdle = {windows.markWindow(k), idle};
+      if (!WindowSet(withIdle).apart()) marks.push_back("idle");
       key["marks"] = std::move(marks);
       keys.push_back(std::move(key));
     }

@@ -149,5 +149,20 @@ TEST(CommandJson, MarksSolvedAndMarginDescribeTheValuesInTheFields) {
   EXPECT_EQ(j["results"], "2 good keys and 4 keys with overlapping A/D ranges.");
 }
 
+TEST(CommandJson, KeysAtTheTopOfTheRangeMeetTheIdleWindow) {
+  // 10 M between rows 0 and 1 lifts the keys of rows 1 and 2 to the reference voltage.
+  const ProcessResult r =
+      RunProcess(TAVLIN_KBD, {"check", "--bits", "8", "--accuracy", "1", "--impedance", "10k",
+                              "--hi", "10k,4.7k", "--lo", "10M,1k", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  for (const nlohmann::json& key : j["keys"]) {
+    const nlohmann::json expected =
+        key["row"] == 0 ? nlohmann::json::array() : nlohmann::json::array({"overlaps", "idle"});
+    EXPECT_EQ(key["marks"], expected) << key.dump();
+  }
+  EXPECT_EQ(j["solved"], false);
+}
+
 }  // namespace
 }  // namespace tavlin::cli_test

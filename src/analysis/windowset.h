@@ -57,11 +57,13 @@ class WindowSet {
   bool standsApart(std::size_t index) const { return alone_[index]; }
 
  private:
-  std::array<KeyWindow, kMaxWindows> windows_{};
-  std::array<std::size_t, kMaxWindows> order_{};
-  std::array<std::int64_t, kMaxWindows> free_{};
-  std::array<std::size_t, kMaxWindows> reach_{};
-  std::array<bool, kMaxWindows> alone_{};
+  // Filled for the windows given (places and gaps for the windows that hold a count) and never
+  // read beyond: left uninitialised, as the analysis runs this for every Check and every score.
+  std::array<KeyWindow, kMaxWindows> windows_;
+  std::array<std::size_t, kMaxWindows> order_;
+  std::array<std::int64_t, kMaxWindows> free_;
+  std::array<std::size_t, kMaxWindows> reach_;
+  std::array<bool, kMaxWindows> alone_;
   std::size_t size_ = 0;
 };
 

@@ -1,0 +1,53 @@
+// Check on a design as values: every present key's window, nominal voltage and mark, the idle
+// window, the counts of the results line, the margin; held together with the plain design they
+// describe, so that a result can say whether it still describes a design changed since.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/designdata.h"
+#include "analysis/keywindow.h"
+#include "analysis/windowset.h"
+#include "model/designmodel.h"
+
+namespace tavlin {
+
+struct KeyResult {
+  int position = 0;  // 0..63
+  int row = 0;       // 0 is the bottom row
+  int column = 0;
+  std::string name;
+  double voltage = 0;  // the nominal voltage at the A/D input
+  KeyWindow window;    // the worst-case window of A/D counts
+  // Check marks the key: its window shares a count with another key's or with the idle window,
+  // or the classic comparison marks it.
+  bool marked = false;
+};
+
+struct DesignAnalysis {
+  DesignData design;            // the design it describes
+  std::vector<KeyResult> keys;  // the present keys in ladder order
+  KeyWindow idle;               // the idle keypad's window
+  std::int64_t good = 0;        // the results line's counts
+  std::int64_t marked = 0;
+  // Every key apart from every other and from the idle window, and the fewest free counts
+  // between neighbouring windows (analysis/windowset.h); no margin without a key.
+  bool solved = false;
+  std::optional<std::int64_t> margin;
+
+  // Whether the analysis describes `now`.
+  bool describes(const DesignData& now) const { return design == now; }
+};
+
+// Check on the design: the analysis of the whole extent of its keys.
+DesignAnalysis Analyse(const DesignModel& design);
+DesignAnalysis Analyse(const DesignData& design);
+
+// The keys a decoder of the design reads: the unmarked keys in decoder order (the one key set
+// of every output, the verification and the map).
+std::vector<DecoderKey> DecodedKeys(const DesignAnalysis& analysis);
+
+}  // namespace tavlin

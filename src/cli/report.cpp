@@ -5,12 +5,12 @@
 
 #include "analysis/designdata.h"
 #include "analysis/overlap.h"
-#include "analysis/separation.h"
 #include "analysis/windowset.h"
 #include "cli/dump.h"
 #include "design/designapply.h"
 #include "design/plaindesign.h"
 #include "io/designfile.h"
+#include "model/analysis.h"
 #include "search/classic.h"
 #include "values/plainnumber.h"
 
@@ -90,46 +90,37 @@ Json NumberShown(const std::string& text) {
 }  // namespace
 
 Json Report(const KbdCalcWI& w, std::string_view command) {
-  const DesignData plain = PlainDesignOf(w);
+  const DesignAnalysis analysis = Analyse(PlainDesignOf(w));
+  const DesignData& plain = analysis.design;
   const WindowModel model = ModelOf(plain);
-  const Extent extent = ExtentOf(plain.keys);
-  const LadderWindows windows = WindowsOf(model, plain.ladder, plain.keys, extent);
-  const KeyWindow idle = model.idleWindow();
-  const KeySet overlapping = OverlappingKeysOf(plain);
-  const Separation separation = SeparationOf(windows, idle);
+  // The windows as Check compares them, for the idle mark.
+  const LadderWindows windows = WindowsOf(model, plain.ladder, plain.keys, ExtentOf(plain.keys));
 
   Json j = Json::object();
   j["command"] = std::string(command);
   j["design"] = DesignJson(w);
   j["read"] = ReadJson(w, plain.conditions);
-  j["ladder"] = LadderJson(plain.ladder, extent);
+  j["ladder"] = LadderJson(plain.ladder, ExtentOf(plain.keys));
 
   Json keys = Json::array();
-  for (int c = 0; c < extent.columns; ++c) {
-    for (int r = 0; r < extent.rows; ++r) {
-      const int k = KeyPosition(r, c);
-      const auto at = static_cast<std::size_t>(k);
-      if (!plain.keys.test(at)) continue;
-      const double pullDown = PullDown(plain.ladder, r, c);
-      const KeyWindow window = model.window(pullDown);
-      Json key = Position(k);
-      key["name"] = plain.names[at];
-      key["voltage"] = JsonNumber(NominalVoltage(model.conditions().V, model.top(), pullDown));
-      key["low"] = window.low;
-      key["high"] = window.high;
-      Json marks = Json::array();
-      if (overlapping.test(at)) marks.push_back("overlaps");
-      const std::array<KeyWindow, 2> withIdle = {windows.markWindow(k), idle};
-      if (!WindowSet(withIdle).apart()) marks.push_back("idle");
-      key["marks"] = std::move(marks);
-      keys.push_back(std::move(key));
-    }
+  for (const KeyResult& result : analysis.keys) {
+    Json key = Position(result.position);
+    key["name"] = result.name;
+    key["voltage"] = JsonNumber(result.voltage);
+    key["low"] = result.window.low;
+    key["high"] = result.window.high;
+    Json marks = Json::array();
+    if (result.marked) marks.push_back("overlaps");
+    const std::array<KeyWindow, 2> withIdle = {windows.markWindow(result.position), analysis.idle};
+    if (!WindowSet(withIdle).apart()) marks.push_back("idle");
+    key["marks"] = std::move(marks);
+    keys.push_back(std::move(key));
   }
   j["keys"] = std::move(keys);
-  j["idle"] = WindowJson(idle);
+  j["idle"] = WindowJson(analysis.idle);
   j["results"] = w.text("WarningsST");
-  j["solved"] = separation.solved;
-  j["margin"] = separation.margin ? Json(*separation.margin) : Json(nullptr);
+  j["solved"] = analysis.solved;
+  j["margin"] = analysis.margin ? Json(*analysis.margin) : Json(nullptr);
   return j;
 }
 

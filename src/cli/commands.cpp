@@ -7,6 +7,7 @@
 #include "cli/bestreport.h"
 #include "cli/dump.h"
 #include "cli/mapverify.h"
+#include "cli/report.h"
 #include "codegen/export.h"
 #include "design/designapply.h"
 #include "design/outputs.h"
@@ -211,11 +212,52 @@ void PrintSummary(KbdCalcWI& w, std::ostream& out) {
 
 namespace {
 
+// The member of the --json output that holds what the command adds to the design's results.
+const char* ExtraMember(Command command) {
+  switch (command) {
+    case Command::Best:
+      return "best";
+    case Command::Inspect:
+      return "inspected";
+    case Command::Generate:
+      return "generated";
+    case Command::Map:
+      return "map";
+    case Command::Verify:
+      return "verification";
+    case Command::Find:
+    case Command::Check:
+      break;
+  }
+  return "more";
+}
+
+// What was written: the files, each by its path, and the save summary.
+nlohmann::ordered_json GeneratedJson(const CommandRequest& request, const KbdCalcWI& w,
+                                     const std::vector<std::string>& summary) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["format"] = std::string(FormatInfo(request.format).name);
+  nlohmann::ordered_json files = nlohmann::ordered_json::array();
+  const std::string& path = request.output.value_or(std::string());
+  if (request.format == OutputFormat::C) {
+    files.push_back(path);
+  } else {
+    TargetOptions options = request.target;
+    if (request.format == OutputFormat::Arduino) options.name = LibraryNameOf(path);
+    for (const OutputFile& file : OutputOf(w, request.format, options).files) {
+      files.push_back(file.path.empty() ? path : path + "/" + file.path);
+    }
+  }
+  j["files"] = std::move(files);
+  j["summary"] = summary;
+  return j;
+}
+
 // Generate in a format other than the classic C file: to the file or folder of -o, or the one
 // file of the format to standard output. The save summary follows the design's summary (with
-// --json, whose output is one JSON line, it goes to the error stream).
-template <typename Report>
-int WriteFormat(const CommandRequest& request, const KbdCalcWI& w, Report& report,
+// --json or --dump, whose output is one JSON line, it goes to the error stream).
+template <typename Printer>
+int WriteFormat(const CommandRequest& request, const KbdCalcWI& w, Printer& report,
                 std::ostream& out, std::ostream& err) {
   auto printSummary = [&](std::ostream& to, const std::vector<std::string>& summary) {
     for (const std::string& line : summary) to << line << '\n';
@@ -244,8 +286,8 @@ int WriteFormat(const CommandRequest& request, const KbdCalcWI& w, Report& repor
     err << outcome.message << '\n';
     return 1;
   }
-  report();
-  if (request.json) {
+  report(GeneratedJson(request, w, outcome.summary));
+  if (request.json || request.dump) {
     printSummary(err, outcome.summary);
   } else {
     out << '\n';
@@ -270,8 +312,15 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
     err << w.text("WarningsST") << '\n';
     return 1;
   };
-  auto report = [&]() {
+  // The summary, or what --json or --dump print; `extra` is the command's own member of the
+  // --json output ("best", "inspected", "generated", ...).
+  using Json = nlohmann::ordered_json;
+  auto report = [&](Json extra = nullptr) {
     if (request.json) {
+      Json j = Report(w, CommandName(request.command));
+      if (!extra.is_null()) j[ExtraMember(request.command)] = std::move(extra);
+      out << JsonLine(j) << '\n';
+    } else if (request.dump) {
       out << StateDumpLine(w) << '\n';
     } else {
       PrintSummary(w, out);
@@ -298,23 +347,21 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
       // The advice is printed with the summary instead of offered in a dialog.
       w.adviceUi = nullptr;
       w.DesignFindBestValues_Action();
-      if (request.json) {
-        nlohmann::ordered_json dump = StateDump(w);
-        dump["best"] = BestJson(*w.lastBestRun);
-        out << dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-      } else {
-        PrintSummary(w, out);
+      report(BestJson(*w.lastBestRun));
+      if (!request.json && !request.dump) {
         PrintAdvice(*w.lastBestRun, out);
+        out << std::flush;
       }
-      out << std::flush;
       return 0;
     }
-    case Command::Inspect:
+    case Command::Inspect: {
       if (!w.CheckCalcRs()) return invalid();
       if (search) session.perform(On(ActionKind::Press, "PushButton1"));
+      Json inspected = Json::array();
       for (const KeyAt& key : request.inspect) {
         session.perform(On(ActionKind::Click, KeyCanvas(key)));
-        if (request.json) continue;
+        inspected.push_back(InspectedKey(w, key.row, key.column));
+        if (request.json || request.dump) continue;
         const int k = KeyPosition(key.row, key.column);
         out << "Key at row " << key.row << ", column " << key.column << " ("
             << (w.keyPresent(k) ? w.KeyNameEF(k).text : std::string("no key"))
@@ -324,9 +371,10 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
         if (!gap.empty()) out << ", gap " << gap << " to the key before";
         out << '\n';
       }
-      if (!request.json) out << '\n';
-      report();
+      if (!request.json && !request.dump) out << '\n';
+      report(std::move(inspected));
       return 0;
+    }
     case Command::Generate: {
       if (search) {
         if (!w.CheckCalcRs()) return invalid();
@@ -360,7 +408,7 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
         err << kCannotCreateMessage << '\n';
         return 1;
       }
-      report();
+      report(GeneratedJson(request, w, {}));
       return 0;
     }
     case Command::Map:
@@ -372,6 +420,26 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
 }
 
 }  // namespace
+
+std::string_view CommandName(Command command) {
+  switch (command) {
+    case Command::Find:
+      return "find";
+    case Command::Check:
+      return "check";
+    case Command::Inspect:
+      return "inspect";
+    case Command::Generate:
+      return "generate";
+    case Command::Map:
+      return "map";
+    case Command::Verify:
+      return "verify";
+    case Command::Best:
+      return "best";
+  }
+  return "find";
+}
 
 bool SearchesFirst(const CommandRequest& request, bool designHoldsValues) {
   switch (request.command) {

@@ -63,7 +63,10 @@ struct CommandRequest {
   DesignOptions design;
   std::vector<KeyAt> inspect;         // Inspect: the keys clicked, in order
   std::optional<std::string> output;  // Generate: the file (standard output without one); Map
-  bool json = false;                  // print the state dump instead of the summary
+  // Instead of the summary: --json the design and its results (cli/report.h), --dump the state
+  // dump of the design window's controls.
+  bool json = false;
+  bool dump = false;
   // A design file opened before the options are typed (its resistor values count as given),
   // and the file the resulting design is saved to when the command succeeds.
   std::optional<std::string> designFile;
@@ -85,6 +88,9 @@ void PrintSummary(KbdCalcWI& window, std::ostream& out);
 // and inspect only with --find; generate, map and verify also when no resistor value is given,
 // neither with --hi nor by the design file (`designHoldsValues`). best runs its own search.
 bool SearchesFirst(const CommandRequest& request, bool designHoldsValues);
+
+// The command's name on the command line ("find", "best", ...).
+std::string_view CommandName(Command command);
 
 // Runs a command and returns the exit status: 0, or 1 when the design window's validation
 // fails, the design has no key to decode, a file cannot be written or the design file cannot

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/dump.h"
+#include "cli/report.h"
 #include "design/plaindesign.h"
 
 namespace tavlin::cli {
@@ -45,8 +46,14 @@ bool PrepareDesign(Session& session, bool search, std::ostream& out, std::ostrea
   return true;
 }
 
-void Report(const CommandRequest& request, KbdCalcWI& w, std::ostream& out) {
+// The summary, or what --json (with the command's own member) or --dump print.
+void PrintReport(const CommandRequest& request, KbdCalcWI& w, std::ostream& out, const char* member,
+                 nlohmann::ordered_json extra) {
   if (request.json) {
+    nlohmann::ordered_json j = Report(w, CommandName(request.command));
+    j[member] = std::move(extra);
+    out << JsonLine(j) << '\n';
+  } else if (request.dump) {
     out << StateDumpLine(w) << '\n';
   } else {
     PrintSummary(w, out);
@@ -83,41 +90,6 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, std::size_t n
 std::string Readings(const KeyReadings& r, bool low) {
   if (r.lowest > r.highest) return "-";
   return std::to_string(low ? r.lowest : r.highest);
-}
-
-nlohmann::ordered_json ReadingsJson(const KeyReadings& r) {
-  nlohmann::ordered_json j;
-  if (r.position >= 0) {
-    j["row"] = KeyRow(r.position);
-    j["column"] = KeyColumn(r.position);
-    j["name"] = r.name;
-  }
-  j["low"] = r.window.low;
-  j["high"] = r.window.high;
-  if (r.position >= 0) j["decoded"] = r.decoded;
-  j["readingLow"] = r.lowest <= r.highest ? nlohmann::ordered_json(r.lowest) : nullptr;
-  j["readingHigh"] = r.lowest <= r.highest ? nlohmann::ordered_json(r.highest) : nullptr;
-  j["asOtherKey"] = r.asOtherKey;
-  j["asNoKey"] = r.asNoKey;
-  return j;
-}
-
-nlohmann::ordered_json VerificationJson(const Verification& v) {
-  nlohmann::ordered_json j;
-  j["builds"] = v.builds;
-  j["seed"] = v.seed;
-  j["misreads"] = v.misreads();
-  const std::optional<std::size_t> worst = v.worstKey();
-  j["worstKey"] = worst ? ReadingsJson(v.keys[*worst]) : nlohmann::ordered_json(nullptr);
-  nlohmann::ordered_json keys = nlohmann::ordered_json::array();
-  for (const KeyReadings& key : v.keys) {
-    nlohmann::ordered_json k = ReadingsJson(key);
-    k["perMillion"] = JsonNumber(PerMillion(key.misreads(), v.builds));
-    keys.push_back(std::move(k));
-  }
-  j["keys"] = std::move(keys);
-  j["idle"] = ReadingsJson(v.idle);
-  return j;
 }
 
 bool StderrIsTerminal(const std::ostream& err) {
@@ -169,7 +141,9 @@ int RunMap(const CommandRequest& request, Session& session, bool search, std::os
         << (error.empty() ? std::string() : ": " + error) << '\n';
     return 1;
   }
-  Report(request, w, out);
+  nlohmann::ordered_json file = nlohmann::ordered_json::object();
+  file["file"] = *request.output;
+  PrintReport(request, w, out, "map", std::move(file));
   out << std::flush;
   return 0;
 }
@@ -196,12 +170,8 @@ int RunVerify(const CommandRequest& request, Session& session, bool search, std:
   const Verification v = VerifyDesign(PlainDesignOf(w), options, progress);
   if (shown > 0) err << '\r' << std::string(shown, ' ') << '\r' << std::flush;
 
-  if (request.json) {
-    nlohmann::ordered_json dump = StateDump(w);
-    dump["verification"] = VerificationJson(v);
-    out << dump.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  } else {
-    PrintSummary(w, out);
+  PrintReport(request, w, out, "verification", VerificationJson(v));
+  if (!request.json && !request.dump) {
     out << '\n';
     PrintVerification(v, out);
   }

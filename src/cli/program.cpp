@@ -30,9 +30,11 @@ constexpr const char* kExitHelp =
     "with 1 when a reading was misread.";
 
 constexpr const char* kDesignFileHelp =
-    "Design files (.tkd, \"Tavlin keypad design\") are JSON and hold everything set in the "
-    "design window: the field texts, the series, the goal, the keys with their names and the "
-    "code style, and what the last Check or Find showed. --design FILE opens one before the "
+    "Design files (.tkd, \"Tavlin keypad design\") are JSON and hold the design: the texts "
+    "as typed (rows, columns, converter, series, tolerance, temperatures, tempco, contact, "
+    "ladder), the keys with their names, the goal and the decoder style. Files of version 1 "
+    "open as they were saved; Save writes version 2, whose marks and results are computed "
+    "again on opening. --design FILE opens one before the "
     "other options are typed, as File > Open Design does; a file that is not a sound design is "
     "refused with a message naming the file and the member at fault. Every command works on "
     "the file's resistor values: generate, map and verify search only when the file holds none "
@@ -260,8 +262,16 @@ CLI::App* AddCommand(CLI::App& app, const char* name, const char* help, CommandR
   CLI::App* cmd = app.add_subcommand(name, help);
   AddDesignOptions(*cmd, request.design, raw);
   cmd->add_flag("--find", request.find, FindHelp(name))->group("Resistor values and search");
-  cmd->add_flag("--json", request.json,
-                "print the design window's state as one line of JSON instead of the summary");
+  CLI::Option* json = cmd->add_flag(
+      "--json", request.json,
+      "print the design and its results as one line of JSON instead of the summary: the settings "
+      "as typed and as read, the ladder in ohms, every key with its voltage, window of A/D "
+      "counts and marks, the idle window, whether every key is apart and the margin, and what "
+      "the command adds (described by the JSON Schema schema/tavlin-kbd.schema.json)");
+  cmd->add_flag("--dump", request.dump,
+                "print the state dump of the design window's controls as one line of JSON "
+                "instead of the summary, as the script line dump does")
+      ->excludes(json);
   const char* files = "Design files";
   cmd->add_option("--design", request.designFile,
                   "open the design file FILE first; the options then change it (its resistor "
@@ -313,7 +323,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       "Inspect keys: click each key R,C in turn; prints its voltage at the A/D input, its window "
       "of A/D counts and, from the second key on, the gap to the key before. The resistor "
       "values are taken as they stand (--hi, --lo, a --design file) unless --find searches "
-      "first.",
+      "first. --json adds an \"inspected\" member with each click's key, voltage, window and "
+      "gap.",
       request, raw);
   inspect->add_option("KEY", inspectKeys, "the keys to click, as R,C (row, column)")
       ->type_name(kKeyHelp)
@@ -326,8 +337,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       "widest margin: the fewest free A/D counts between neighbouring windows, the idle window "
       "included. Prints the summary of find with the margin under the results line and, when "
       "not every key can be told apart, up to five verified changes that would tell them apart. "
-      "With --json the state dump gets a \"best\" member: solved, margin, the keys told apart "
-      "and the advice as data.",
+      "--json adds a \"best\" member: solved, margin, the keys told apart and the advice as "
+      "data.",
       request, raw);
   CLI::App* generate = AddCommand(
       app, "generate",
@@ -335,7 +346,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       "--design file holds them (--find searches all the same), then writes the decoder to FILE "
       "(replaced in one step, and "
       "the summary printed) or to standard output. --format writes it for Arduino, Zephyr, "
-      "Linux, ESP-IDF or as JSON instead.",
+      "Linux, ESP-IDF or as JSON instead. With -o, --json adds a \"generated\" member: the "
+      "format, the files written and the save summary.",
       request, raw);
   CLI::Option* output =
       generate
@@ -344,6 +356,7 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                        "is the library's")
           ->type_name("FILE");
   generate->get_option("--json")->needs(output);
+  generate->get_option("--dump")->needs(output);
   AddFormatOptions(*generate, request);
   CLI::App* map = AddCommand(
       app, "map",
@@ -351,7 +364,7 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       "holds them (then checks them; --find searches all the same), then draws the converter's "
       "range with every key's window of counts, the idle window and "
       "the free counts between them into FILE (PNG or SVG by its extension) and prints the "
-      "summary.",
+      "summary. --json adds a \"map\" member naming the file.",
       request, raw);
   map->add_option("-o,--output", request.output, "the map file to write, ending in .png or .svg")
       ->type_name("FILE")
@@ -369,7 +382,7 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       "coefficient, the temperature, the contact resistances and the converter error drawn "
       "at random within their fields, presses every key in each build and decodes each reading "
       "as the generated DecodeKeys does. Prints the summary and each key's readings and "
-      "misreads (--json: the state dump with a \"verification\" member). Exit status 0 when "
+      "misreads (--json adds a \"verification\" member with the same). Exit status 0 when "
       "nothing was misread, 1 otherwise.",
       request, raw);
   verify->add_option("--builds", request.builds, "the number of simulated builds")

@@ -1,5 +1,6 @@
 #include "design/designapply.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +37,27 @@ std::string Quoted(const std::string& path) {
   return "\"" + path + "\"";
 }
 
+// What a window shows of a design typed into it before Check: the size fields coloured as
+// their edits colour them, the grid kept where a key lies beyond the typed rows or columns,
+// Generate Code disabled until the values pass Check.
+DesignShown ShownBeforeCheck(const Design& d) {
+  auto fieldValue = [&d](std::string_view name) {
+    const auto* it = std::find(kDesignFields.begin(), kDesignFields.end(), name);
+    return d.fields[static_cast<std::size_t>(it - kDesignFields.begin())];
+  };
+  const std::string rows = fieldValue("NumRowEF");
+  const std::string columns = fieldValue("NumColEF");
+  DesignShown shown;
+  shown.columnsRed = SizeValue(columns) > 8;
+  shown.rowsRed = SizeValue(rows) > 8;
+  for (int k = 0; k < 64; ++k) {
+    if (!d.keys.test(static_cast<std::size_t>(k))) continue;
+    if (KeyRow(k) + 1 > PlainValue(rows)) shown.keepGridOnRowEdit = true;
+    if (KeyColumn(k) + 1 > PlainValue(columns)) shown.keepGridOnColumnEdit = true;
+  }
+  return shown;
+}
+
 }  // namespace
 
 Design CaptureDesign(const KbdCalcWI& w) {
@@ -46,10 +68,11 @@ Design CaptureDesign(const KbdCalcWI& w) {
   d.seriesRow = w.ui.at("SeriesPU").row;
   d.enhanced = w.ui.at("MaxDistRB").value;
   d.hex = w.ui.at("ADHexCB").value;
+  DesignShown& shown = d.shown.emplace();
   for (int k = 0; k < 64; ++k) {
     const auto at = static_cast<std::size_t>(k);
     d.keys.set(at, w.keyPresent(k));
-    d.shown.overlapping.set(at, w.picture(k) == Picture::KeySwitchHiLite);
+    shown.overlapping.set(at, w.picture(k) == Picture::KeySwitchHiLite);
     d.names[at] = w.text("KeyNameEF", k);
   }
 
@@ -61,7 +84,6 @@ Design CaptureDesign(const KbdCalcWI& w) {
   s.adType = w.DataTypeFromAD;
   s.returnType = w.KeyCodeReturnType;
 
-  DesignShown& shown = d.shown;
   shown.results = w.text("WarningsST");
   // The resistor fields are greyed and blackened together; HiSideREF(0) never changes colour.
   shown.resistorsCurrent = w.ui.at("HiSideREF", 1).textColor != kGrey;
@@ -77,14 +99,21 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
   // A window just opened: where the inspection and the search leave their traces.
   const KbdCalcWI fresh;
   ControlModel& ui = w.ui;
+  // A design that keeps no view (version 2) is shown as a window that had its values typed in:
+  // size fields in red above 8, the grid kept on the next size edit that a key goes beyond (as
+  // a key added by hand keeps it), the counts in the display the user chose; its marks and
+  // results come from a Check below.
+  const bool computed = !d.shown;
+  const DesignShown shown = computed ? ShownBeforeCheck(d) : *d.shown;
+  const bool hex = computed ? ui.at("ADHexCB").value : d.hex;
   {
     const ControlModel::PausedEvents paused(ui);
     for (std::size_t i = 0; i < kDesignFields.size(); ++i) {
       ui.setText(ui.at(kDesignFields[i]), d.fields[i]);
     }
-    ui.setTextColor(ui.at("NumColEF"), d.shown.columnsRed ? kRed : kBlack);
-    ui.setTextColor(ui.at("NumRowEF"), d.shown.rowsRed ? kRed : kBlack);
-    const Rgb resistorColor = d.shown.resistorsCurrent ? kBlack : kGrey;
+    ui.setTextColor(ui.at("NumColEF"), shown.columnsRed ? kRed : kBlack);
+    ui.setTextColor(ui.at("NumRowEF"), shown.rowsRed ? kRed : kBlack);
+    const Rgb resistorColor = shown.resistorsCurrent ? kBlack : kGrey;
     for (int i = 0; i < 8; ++i) {
       ui.setText(w.HiSideREF(i), d.hi[static_cast<std::size_t>(i)]);
       if (i > 0) ui.setTextColor(w.HiSideREF(i), resistorColor);
@@ -95,13 +124,13 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
     }
     ui.setRow(ui.at("SeriesPU"), d.seriesRow);
     ui.setValue(ui.at(d.enhanced ? "MaxDistRB" : "MinNumValRB"), true);
-    ui.setValue(ui.at("ADHexCB"), d.hex);
+    ui.setValue(ui.at("ADHexCB"), hex);
 
     for (int k = 0; k < 64; ++k) {
       const auto at = static_cast<std::size_t>(k);
-      const Picture picture = !d.keys.test(at)               ? Picture::qqqqq
-                              : d.shown.overlapping.test(at) ? Picture::KeySwitchHiLite
-                                                             : Picture::KeySwitch;
+      const Picture picture = !d.keys.test(at)             ? Picture::qqqqq
+                              : shown.overlapping.test(at) ? Picture::KeySwitchHiLite
+                                                           : Picture::KeySwitch;
       ui.setPicture(w.KeyCA(k), picture);
       ui.setVisible(w.KeyNameEF(k), d.keys.test(at));
       ui.setText(w.KeyNameEF(k), d.names[at]);
@@ -112,8 +141,8 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
     // Enables "Find Resistor Values" exactly when the inputs pass; then the results line as
     // it was shown.
     w.CheckCalcRs();
-    ui.setText(ui.at("WarningsST"), d.shown.results);
-    ui.setEnabled(ui.at("GenCodePB"), d.shown.generateEnabled);
+    if (!computed) ui.setText(ui.at("WarningsST"), shown.results);
+    ui.setEnabled(ui.at("GenCodePB"), shown.generateEnabled);
   }
 
   // Properties: the inspection's and the generator's traces as in a window just opened.
@@ -129,8 +158,8 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
   w.KeyNamesInAssendingADValue = fresh.KeyNamesInAssendingADValue;
   // What the series handlers leave: the tolerance of the series shown.
   w.EseriesPercent = PlainValue(SeriesOfRow(ui.at("SeriesPU").row).tolerance);
-  w.DisableKeyRedrawRow = d.shown.keepGridOnRowEdit;
-  w.DisableKeyRedrawCol = d.shown.keepGridOnColumnEdit;
+  w.DisableKeyRedrawRow = shown.keepGridOnRowEdit;
+  w.DisableKeyRedrawCol = shown.keepGridOnColumnEdit;
 
   if (const StyleButton* limits = ButtonNamed(kLimitStyleButtons, d.codeStyle.limits)) {
     w.ConstantKeyword = limits->keyword;
@@ -147,13 +176,27 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
   w.KeyCodeReturnType = d.codeStyle.returnType;
 
   w.RecountExtent();
-  // The report and the marks shown are those of the design as it was saved, which is the design
-  // opened; the key inspection starts afresh. A window shows results once a search has run (an
-  // inspection since then empties the results line) or a Check has reported or marked keys.
+  // The key inspection starts afresh.
   w.inspectionBasis.reset();
   w.resultsBasis.reset();
-  if (d.shown.generateEnabled || d.shown.overlapping.any() ||
-      d.shown.results.find(" good keys and ") != std::string::npos) {
+  if (computed) {
+    if (HoldsResistorValues(d)) {
+      // What Check shows of the values; never a search. Generate Code then writes the keys
+      // Check found apart. A converter that Check refuses leaves its message and the values
+      // grey, as values not checked against the inputs. Check's results describe the design.
+      const ControlModel::PausedEvents paused(ui);
+      if (w.CheckConverter()) {
+        w.RunCheck();
+        ui.setEnabled(ui.at("GenCodePB"), true);
+      } else {
+        w.ClearResistors();
+      }
+    }
+  } else if (shown.generateEnabled || shown.overlapping.any() ||
+             shown.results.find(" good keys and ") != std::string::npos) {
+    // A version 1 file: the report and the marks shown are those of the design as it was saved,
+    // which is the design opened. A window shows results once a search has run (an inspection
+    // since then empties the results line) or a Check has reported or marked keys.
     w.resultsBasis = w.ReadResultBasis();
   }
 }

@@ -15,13 +15,16 @@ namespace tavlin {
 // what it shows of the last Check or Find.
 Design CaptureDesign(const KbdCalcWI& window);
 
-// Replaces the window's design by `design`, so that it shows exactly what the window that saved
-// it showed. The values are put into the controls directly, with the window's handlers paused,
-// so that no handler rebuilds the grid or recolours a field on the way; then the extent is
-// recounted and "Find Resistor Values" enabled exactly when the inputs pass the input test.
-// What the last key inspection left (the A/D voltage and counts, the delta, the memory of the
-// key before) starts afresh, as in a window just opened. The options window is not touched:
-// call its ShowDesignStyle() afterwards.
+// Replaces the window's design by `design`. A design that keeps what the window showed (read
+// from a version 1 file, or captured) is shown exactly as the window that saved it showed it.
+// One that does not (a version 2 file) is shown as its values typed into a window and checked:
+// the marks and the results line of Check when it holds resistor values (never a search),
+// "Generate Code" enabled by that Check, the hexadecimal display as the user has it. The values are
+// put into the controls directly, with the window's handlers paused, so that no handler rebuilds
+// the grid or recolours a field on the way; then the extent is recounted and "Find Resistor Values"
+// enabled exactly when the inputs pass the input test. What the last key inspection left (the A/D
+// voltage and counts, the delta, the memory of the key before) starts afresh, as in a window just
+// opened. The options window is not touched: call its ShowDesignStyle() afterwards.
 void ApplyDesign(KbdCalcWI& window, const Design& design);
 
 // Reads and checks a design file: the design, or the message to show (naming the file and,

@@ -20,6 +20,25 @@ constexpr std::string_view kMinNumValRB = "MinNumValRB";
 constexpr std::string_view kMaxDistRB = "MaxDistRB";
 constexpr std::string_view kAssignments[] = {" ", " = "};
 
+// Version 2's word for the goal.
+constexpr std::string_view kGoalWords[] = {"minimum number of values", "maximum key distinction"};
+
+// The words of a group's styles, and the word of a style's button.
+template <std::size_t N>
+std::array<std::string_view, N> Words(const StyleButton (&styles)[N]) {
+  std::array<std::string_view, N> list{};
+  for (std::size_t i = 0; i < N; ++i) list[i] = styles[i].word;
+  return list;
+}
+
+template <std::size_t N>
+std::optional<std::string_view> WordOf(const StyleButton (&styles)[N], std::string_view button) {
+  for (const StyleButton& style : styles) {
+    if (style.button == button) return style.word;
+  }
+  return std::nullopt;
+}
+
 bool IsBlank(const std::string& text) {
   return text.find_first_not_of(" \t") == std::string::npos;
 }
@@ -163,6 +182,7 @@ std::array<std::string_view, N> ButtonNames(const StyleButton (&buttons)[N]) {
   return names;
 }
 
+// Version 1: the fields and buttons by control name, and what the window showed.
 bool ReadKeys(Reader& r, const Json& root, Design& d) {
   const Json& keys = root["keys"];
   if (!keys.is_array()) return r.bad("keys", "must be an array, not " + KindOf(keys));
@@ -182,7 +202,7 @@ bool ReadKeys(Reader& r, const Json& root, Design& d) {
       return r.bad(path + ".position", "lists position " + std::to_string(k) + " a second time");
     }
     d.keys.set(at);
-    d.shown.overlapping.set(at, overlaps);
+    d.shown->overlapping.set(at, overlaps);
     d.names[at] = std::move(name);
   }
 
@@ -212,7 +232,7 @@ bool ReadKeys(Reader& r, const Json& root, Design& d) {
   return true;
 }
 
-bool ReadDesign(Reader& r, const Json& root, Design& d) {
+bool ReadVersion1(Reader& r, const Json& root, Design& d) {
   static constexpr std::string_view kMembers[] = {"format",      "version",   "fields", "resistors",
                                                   "series",      "goal",      "hex",    "keys",
                                                   "hiddenNames", "codeStyle", "shown"};
@@ -244,6 +264,7 @@ bool ReadDesign(Reader& r, const Json& root, Design& d) {
   if (!r.boolean(root["hex"], "hex", d.hex)) return false;
 
   d.names.fill(std::string(kUnusedKeyName));
+  d.shown.emplace();
   if (!ReadKeys(r, root, d)) return false;
 
   static constexpr std::string_view kStyle[] = {"limits", "keyCodes", "assignmentOperator",
@@ -279,7 +300,7 @@ bool ReadDesign(Reader& r, const Json& root, Design& d) {
       "generateEnabled", "DisableKeyRedrawRow", "DisableKeyRedrawCol"};
   const Json& shown = root["shown"];
   if (!r.object(shown, "shown", kShown)) return false;
-  DesignShown& w = d.shown;
+  DesignShown& w = *d.shown;
   return r.string(shown["results"], "shown.results", w.results) &&
          r.boolean(shown["resistorsCurrent"], "shown.resistorsCurrent", w.resistorsCurrent) &&
          r.boolean(shown["columnsRed"], "shown.columnsRed", w.columnsRed) &&
@@ -289,6 +310,122 @@ bool ReadDesign(Reader& r, const Json& root, Design& d) {
                    w.keepGridOnRowEdit) &&
          r.boolean(shown["DisableKeyRedrawCol"], "shown.DisableKeyRedrawCol",
                    w.keepGridOnColumnEdit);
+}
+
+// Version 2: the design in words of its own, no view state.
+bool ReadTexts(Reader& r, const Json& value, const std::string& path, std::string* out,
+               std::size_t most) {
+  if (!value.is_array() || value.size() > most) {
+    return r.bad(path, "must be an array of at most " + std::to_string(most) + " strings, not " +
+                           (value.is_array() ? "of " + std::to_string(value.size()) + " values"
+                                             : KindOf(value)));
+  }
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (!r.string(value[i], Reader::Index(path, i), out[i])) return false;
+  }
+  return true;
+}
+
+bool ReadKeysByRow(Reader& r, const Json& keys, Design& d) {
+  if (!keys.is_array()) return r.bad("keys", "must be an array, not " + KindOf(keys));
+  if (keys.size() > 64) return r.bad("keys", "lists more than 64 keys");
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string path = Reader::Index("keys", i);
+    static constexpr std::string_view kMembers[] = {"row", "column", "name"};
+    if (!r.object(keys[i], path, kMembers)) return false;
+    int row = 0;
+    int column = 0;
+    std::string name;
+    if (!r.whole(keys[i]["row"], path + ".row", 0, 7, row) ||
+        !r.whole(keys[i]["column"], path + ".column", 0, 7, column) ||
+        !r.string(keys[i]["name"], path + ".name", name)) {
+      return false;
+    }
+    const auto at = static_cast<std::size_t>(KeyPosition(row, column));
+    if (d.keys.test(at)) {
+      return r.bad(path, "lists the key in row " + std::to_string(row) + ", column " +
+                             std::to_string(column) + " a second time");
+    }
+    d.keys.set(at);
+    d.names[at] = std::move(name);
+  }
+  return true;
+}
+
+bool ReadVersion2(Reader& r, const Json& root, Design& d) {
+  static constexpr std::string_view kMembers[] = {
+      "format",       "version", "rows",    "columns", "converter", "series", "tolerance",
+      "temperatures", "tempco",  "contact", "ladder",  "keys",      "goal",   "decoderStyle"};
+  if (!r.object(root, "", kMembers)) return false;
+
+  // The texts of the fields, each where the design window keeps it.
+  auto field = [&d](std::string_view name) -> std::string& {
+    const auto* it = std::find(kDesignFields.begin(), kDesignFields.end(), name);
+    return d.fields[static_cast<std::size_t>(it - kDesignFields.begin())];
+  };
+  static constexpr std::string_view kConverter[] = {"bits", "accuracy", "impedance", "reference"};
+  static constexpr std::string_view kTemperatures[] = {"max", "min"};
+  const Json& converter = root["converter"];
+  const Json& temperatures = root["temperatures"];
+  if (!r.string(root["rows"], "rows", field("NumRowEF")) ||
+      !r.string(root["columns"], "columns", field("NumColEF")) ||
+      !r.object(converter, "converter", kConverter) ||
+      !r.string(converter["bits"], "converter.bits", field("ADResEF")) ||
+      !r.string(converter["accuracy"], "converter.accuracy", field("ADAccEF")) ||
+      !r.string(converter["impedance"], "converter.impedance", field("ADMaxImpEF")) ||
+      !r.string(converter["reference"], "converter.reference", field("EVoltageEF"))) {
+    return false;
+  }
+  std::array<std::string_view, kSeriesRows.size()> series{};
+  for (std::size_t i = 0; i < series.size(); ++i) series[i] = kSeriesRows[i].name;
+  std::string seriesName;
+  if (!r.choice(root["series"], "series", series, seriesName)) return false;
+  d.seriesRow =
+      static_cast<int>(std::find(series.begin(), series.end(), seriesName) - series.begin());
+  if (!r.string(root["tolerance"], "tolerance", field("RPercent")) ||
+      !r.object(temperatures, "temperatures", kTemperatures) ||
+      !r.string(temperatures["max"], "temperatures.max", field("TempMaxEF")) ||
+      !r.string(temperatures["min"], "temperatures.min", field("TempMinEF")) ||
+      !r.string(root["tempco"], "tempco", field("RTempCoEF")) ||
+      !r.string(root["contact"], "contact", field("ContactREF"))) {
+    return false;
+  }
+
+  static constexpr std::string_view kLadder[] = {"top", "columns", "rows"};
+  const Json& ladder = root["ladder"];
+  if (!r.object(ladder, "ladder", kLadder) || !r.string(ladder["top"], "ladder.top", d.hi[0]) ||
+      !ReadTexts(r, ladder["columns"], "ladder.columns", d.hi.data() + 1, d.hi.size() - 1) ||
+      !ReadTexts(r, ladder["rows"], "ladder.rows", d.lo.data(), d.lo.size())) {
+    return false;
+  }
+
+  d.names.fill(std::string(kUnusedKeyName));
+  if (!ReadKeysByRow(r, root["keys"], d)) return false;
+
+  std::string goal;
+  if (!r.choice(root["goal"], "goal", kGoalWords, goal)) return false;
+  d.enhanced = goal == kGoalWords[1];
+
+  static constexpr std::string_view kStyle[] = {"limits", "keyCodes", "adType", "returnType"};
+  const Json& style = root["decoderStyle"];
+  std::string limits;
+  std::string keyCodes;
+  DesignCodeStyle& s = d.codeStyle;
+  if (!r.object(style, "decoderStyle", kStyle) ||
+      !r.choice(style["limits"], "decoderStyle.limits", Words(kLimitStyleButtons), limits) ||
+      !r.choice(style["keyCodes"], "decoderStyle.keyCodes", Words(kKeycodeStyleButtons),
+                keyCodes) ||
+      !r.string(style["adType"], "decoderStyle.adType", s.adType) ||
+      !r.string(style["returnType"], "decoderStyle.returnType", s.returnType)) {
+    return false;
+  }
+  s.limits = StyleNamed(kLimitStyleButtons, limits)->button;
+  s.keyCodes = StyleNamed(kKeycodeStyleButtons, keyCodes)->button;
+  // The operator that the style chosen last wrote is not kept: a style of constants is
+  // chosen after the #define that both groups start with.
+  s.assignmentOperator =
+      limits == "define" && keyCodes == "define" ? kAssignments[0] : kAssignments[1];
+  return true;
 }
 
 std::variant<Design, DesignError> Load(std::string_view text) {
@@ -327,16 +464,35 @@ std::variant<Design, DesignError> Load(std::string_view text) {
   if (!r.whole(*version, "version", 1, kDesignVersion, read)) return *r.error;
 
   Design d;
-  if (!ReadDesign(r, root, d)) return *r.error;
+  if (!(read == 1 ? ReadVersion1(r, root, d) : ReadVersion2(r, root, d))) return *r.error;
   return d;
 }
 
 }  // namespace
 
 bool SameSettings(const Design& a, const Design& b) {
-  Design settings = a;
-  settings.shown = b.shown;
-  return settings == b;
+  if (a.fields != b.fields || a.hi != b.hi || a.lo != b.lo || a.seriesRow != b.seriesRow ||
+      a.enhanced != b.enhanced || a.keys != b.keys || a.codeStyle.limits != b.codeStyle.limits ||
+      a.codeStyle.keyCodes != b.codeStyle.keyCodes || a.codeStyle.adType != b.codeStyle.adType ||
+      a.codeStyle.returnType != b.codeStyle.returnType) {
+    return false;
+  }
+  for (std::size_t k = 0; k < a.names.size(); ++k) {
+    if (a.keys.test(k) && a.names[k] != b.names[k]) return false;
+  }
+  return true;
+}
+
+std::string_view GoalWord(bool enhanced) {
+  return kGoalWords[enhanced ? 1 : 0];
+}
+
+std::optional<std::string_view> LimitStyleWord(std::string_view button) {
+  return WordOf(kLimitStyleButtons, button);
+}
+
+std::optional<std::string_view> KeyCodeStyleWord(std::string_view button) {
+  return WordOf(kKeycodeStyleButtons, button);
 }
 
 bool HoldsResistorValues(const Design& design) {
@@ -359,61 +515,62 @@ std::variant<Design, DesignError> LoadDesign(std::string_view json) {
 }
 
 std::string DesignText(const Design& d) {
+  auto field = [&d](std::string_view name) {
+    const auto* it = std::find(kDesignFields.begin(), kDesignFields.end(), name);
+    return d.fields[static_cast<std::size_t>(it - kDesignFields.begin())];
+  };
   OrderedJson root = OrderedJson::object();
   root["format"] = std::string(kDesignFormat);
   root["version"] = kDesignVersion;
+  root["rows"] = field("NumRowEF");
+  root["columns"] = field("NumColEF");
+  OrderedJson converter = OrderedJson::object();
+  converter["bits"] = field("ADResEF");
+  converter["accuracy"] = field("ADAccEF");
+  converter["impedance"] = field("ADMaxImpEF");
+  converter["reference"] = field("EVoltageEF");
+  root["converter"] = std::move(converter);
+  root["series"] = SeriesOfRow(d.seriesRow).name;
+  root["tolerance"] = field("RPercent");
+  OrderedJson temperatures = OrderedJson::object();
+  temperatures["max"] = field("TempMaxEF");
+  temperatures["min"] = field("TempMinEF");
+  root["temperatures"] = std::move(temperatures);
+  root["tempco"] = field("RTempCoEF");
+  root["contact"] = field("ContactREF");
 
-  OrderedJson fields = OrderedJson::object();
-  for (std::size_t i = 0; i < kDesignFields.size(); ++i) {
-    fields[std::string(kDesignFields[i])] = d.fields[i];
-  }
-  root["fields"] = std::move(fields);
-  root["resistors"] = {{"HiSideREF", d.hi}, {"LoSideREF", d.lo}};
-  root["series"] = d.seriesRow;
-  root["goal"] = std::string(d.enhanced ? kMaxDistRB : kMinNumValRB);
-  root["hex"] = d.hex;
+  OrderedJson ladder = OrderedJson::object();
+  ladder["top"] = d.hi[0];
+  ladder["columns"] = std::vector<std::string>(d.hi.begin() + 1, d.hi.end());
+  ladder["rows"] = d.lo;
+  root["ladder"] = std::move(ladder);
 
   // Keys in ladder order: column by column, each from the bottom row up.
   OrderedJson keys = OrderedJson::array();
-  OrderedJson hidden = OrderedJson::array();
   for (int c = 0; c < 8; ++c) {
     for (int row = 0; row < 8; ++row) {
-      const int k = KeyPosition(row, c);
-      const auto at = static_cast<std::size_t>(k);
-      if (d.keys.test(at)) {
-        OrderedJson key = OrderedJson::object();
-        key["position"] = k;
-        key["name"] = d.names[at];
-        key["overlaps"] = d.shown.overlapping.test(at);
-        keys.push_back(std::move(key));
-      } else if (d.names[at] != kUnusedKeyName) {
-        OrderedJson name = OrderedJson::object();
-        name["position"] = k;
-        name["name"] = d.names[at];
-        hidden.push_back(std::move(name));
-      }
+      const auto at = static_cast<std::size_t>(KeyPosition(row, c));
+      if (!d.keys.test(at)) continue;
+      OrderedJson key = OrderedJson::object();
+      key["row"] = row;
+      key["column"] = c;
+      key["name"] = d.names[at];
+      keys.push_back(std::move(key));
     }
   }
   root["keys"] = std::move(keys);
-  root["hiddenNames"] = std::move(hidden);
+  root["goal"] = std::string(GoalWord(d.enhanced));
 
+  // A design always holds one button of each group; another name (only a program's own
+  // design can hold one) is written as the group's first.
   OrderedJson style = OrderedJson::object();
-  style["limits"] = d.codeStyle.limits;
-  style["keyCodes"] = d.codeStyle.keyCodes;
-  style["assignmentOperator"] = d.codeStyle.assignmentOperator;
+  style["limits"] =
+      std::string(LimitStyleWord(d.codeStyle.limits).value_or(kLimitStyleButtons[0].word));
+  style["keyCodes"] =
+      std::string(KeyCodeStyleWord(d.codeStyle.keyCodes).value_or(kKeycodeStyleButtons[0].word));
   style["adType"] = d.codeStyle.adType;
   style["returnType"] = d.codeStyle.returnType;
-  root["codeStyle"] = std::move(style);
-
-  OrderedJson shown = OrderedJson::object();
-  shown["results"] = d.shown.results;
-  shown["resistorsCurrent"] = d.shown.resistorsCurrent;
-  shown["columnsRed"] = d.shown.columnsRed;
-  shown["rowsRed"] = d.shown.rowsRed;
-  shown["generateEnabled"] = d.shown.generateEnabled;
-  shown["DisableKeyRedrawRow"] = d.shown.keepGridOnRowEdit;
-  shown["DisableKeyRedrawCol"] = d.shown.keepGridOnColumnEdit;
-  root["shown"] = std::move(shown);
+  root["decoderStyle"] = std::move(style);
 
   return root.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }

@@ -1,10 +1,12 @@
-// Design files: what the user set in the design window (and what it showed of the last Check or
-// Find) as plain data, and that data as JSON text. Reading the text validates every member
+// Design files: what the user set in the design window as plain data, and that data as JSON
+// text. Files of version 1 also kept what the window showed of the last Check or Find; those of
+// version 2 keep the design only, in words of their own. Reading the text validates every member
 // before anything is returned; nothing here touches a window or a file.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,10 +18,10 @@ namespace tavlin {
 // The "format" member every design file carries, the version this program writes and reads
 // (and every older one), and the file name extension the programs propose.
 inline constexpr std::string_view kDesignFormat = "Tavlin keypad design";
-inline constexpr std::int64_t kDesignVersion = 1;
+inline constexpr std::int64_t kDesignVersion = 2;
 inline constexpr std::string_view kDesignExtension = ".tkd";
 
-// The input fields a design keeps, by control name, in the order the file lists them.
+// The input fields a design keeps, by control name, in the order version 1 files list them.
 inline constexpr std::array<std::string_view, 11> kDesignFields = {
     "ContactREF", "NumColEF", "NumRowEF",  "EVoltageEF", "ADResEF",  "ADAccEF",
     "ADMaxImpEF", "RPercent", "TempMaxEF", "TempMinEF",  "RTempCoEF"};
@@ -39,7 +41,8 @@ struct DesignCodeStyle {
 };
 
 // What the window showed of the last Check or Find and of hand edits of the grid, beyond the
-// texts: kept so that an opened design looks and behaves as it did when it was saved.
+// texts: kept by version 1 files so that an opened design looks and behaves as it did when it
+// was saved.
 struct DesignShown {
   std::string results;                // WarningsST
   KeySet overlapping;                 // keys marked as overlapping (KeySwitchHiLite)
@@ -62,12 +65,17 @@ struct Design {
   KeySet keys;                        // positions with a key
   std::array<std::string, 64> names;  // KeyNameEF(0..63), hidden ones included
   DesignCodeStyle codeStyle;
-  DesignShown shown;
+  // What the window showed; nothing for a design read from a file that does not keep it
+  // (version 2), whose marks and results are computed again when it is opened.
+  std::optional<DesignShown> shown;
   friend bool operator==(const Design&, const Design&) = default;
 };
 
-// Whether two designs hold the same settings: everything but what the window showed of the
-// last Check or Find (`shown`). A Check that changes no text changes no setting.
+// Whether two designs hold the same settings, the design a file of this version keeps: the
+// texts, the series, the goal, the keys and their names, and the code style. What the window
+// showed of the last Check or Find (`shown`), the counts' display in hexadecimal, the names
+// left on positions without a key and the assignment operator that the code style chosen last
+// wrote are view state, not settings. A Check that changes no text changes no setting.
 bool SameSettings(const Design& a, const Design& b);
 
 // Whether any resistor field holds more than blanks.
@@ -94,8 +102,15 @@ std::string DescribeDesignError(const DesignError& error);
 // throws; any text (not UTF-8, deeply nested, huge) gives one or the other.
 std::variant<Design, DesignError> LoadDesign(std::string_view json);
 
-// The file's text for a design: JSON, two-space indented, ending with a line end. Bytes that
-// are not UTF-8 in a text are written as U+FFFD.
+// The file's text for a design, in this version's words: JSON, two-space indented, ending with
+// a line end. Bytes that are not UTF-8 in a text are written as U+FFFD. Only the settings are
+// written (see SameSettings).
 std::string DesignText(const Design& design);
+
+// The words a version 2 file gives the goal and the code style's buttons; nothing for a name no
+// button has. The command line's --json speaks the same words.
+std::string_view GoalWord(bool enhanced);
+std::optional<std::string_view> LimitStyleWord(std::string_view button);
+std::optional<std::string_view> KeyCodeStyleWord(std::string_view button);
 
 }  // namespace tavlin

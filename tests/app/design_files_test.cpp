@@ -210,7 +210,12 @@ class DesignFilesTest : public QObject {
     first->trigger();
     QCOMPARE(title(), QStringLiteral("keypad.tkd - Tavlin Keyboard Calculator"));
     QVERIFY(questions_.empty());
-    const Json opened = dump();
+    Json opened = dump();
+    // The results line is Check's of the saved values (the inspection before the save had
+    // emptied it); everything else is as saved.
+    QCOMPARE(opened["controls"]["WarningsST"]["text"].get<std::string>(),
+             std::string("9 good keys and 0 keys with overlapping A/D ranges."));
+    opened["controls"]["WarningsST"] = saved["controls"]["WarningsST"];
     QCOMPARE(Differences(Settled(saved), Settled(opened)), QStringLiteral("[]"));
     // The widgets show it: key grid, names, code style.
     QCOMPARE(field(Id("KeyNameEF", 48))->text(), QStringLiteral("Enter"));
@@ -254,7 +259,7 @@ class DesignFilesTest : public QObject {
     // What is on the disk is what the window holds.
     const auto read = ReadDesignFile(path("marks.tkd"));
     QVERIFY(std::holds_alternative<Design>(read));
-    QVERIFY(std::get<Design>(read) == CaptureDesign(app_->design()));
+    QVERIFY(SameSettings(std::get<Design>(read), CaptureDesign(app_->design())));
     QVERIFY(questions_.empty());
   }
 
@@ -375,16 +380,17 @@ class DesignFilesTest : public QObject {
     QTest::addRow("newer version")
         << damaged("/version", 7)
         << QStringLiteral("was saved by a newer version of the program: member \"version\" is 7");
-    QTest::addRow("wrong type") << damaged("/hex", "yes")
-                                << QStringLiteral("member \"hex\" must be true or false");
-    QTest::addRow("series 9") << damaged("/series", 9)
-                              << QStringLiteral(
-                                     "member \"series\" must be a whole number from 0 "
-                                     "to 5, not 9.");
-    QTest::addRow("position 64") << damaged("/keys/5/position", 64)
-                                 << QStringLiteral(
-                                        "member \"keys[5].position\" must be a whole "
-                                        "number from 0 to 63, not 64.");
+    QTest::addRow("wrong type") << damaged("/rows", 4)
+                                << QStringLiteral("member \"rows\" must be a string");
+    QTest::addRow("series E3") << damaged("/series", "E3")
+                               << QStringLiteral(
+                                      "member \"series\" must be \"E6\", \"E12\", "
+                                      "\"E24\", \"E48\", \"E96\" or \"E192\", not "
+                                      "\"E3\".");
+    QTest::addRow("row 8") << damaged("/keys/5/row", 8)
+                           << QStringLiteral(
+                                  "member \"keys[5].row\" must be a whole number from 0 to 7, "
+                                  "not 8.");
   }
   void badFileChangesNothingAndSaysWhy() {
     QFETCH(QByteArray, content);

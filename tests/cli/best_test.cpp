@@ -2,6 +2,7 @@
 // printed or given as data, and the script running Find Best Values as the menu item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -64,12 +65,12 @@ TEST(Best, PrintsTheSummaryWithTheMarginUnderTheResults) {
   EXPECT_FALSE(Contains(r.out, "cannot tell")) << r.out;
 }
 
-TEST(Best, JsonGivesTheOutcomeBesideTheStateDump) {
+TEST(Best, JsonGivesTheOutcomeBesideTheDesign) {
   const Outcome r = Kbd(With(kSolvable, "--json"));
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.out.find('\n'), r.out.size() - 1);
   const nlohmann::json d = nlohmann::json::parse(r.out);
-  EXPECT_EQ(d["controls"]["GenCodePB"]["enabled"], true);
+  EXPECT_EQ(d["command"], "best");
   const nlohmann::json& best = d["best"];
   EXPECT_EQ(best["solved"], true);
   EXPECT_EQ(best["keys"], 16);
@@ -77,10 +78,23 @@ TEST(Best, JsonGivesTheOutcomeBesideTheStateDump) {
   EXPECT_GE(best["margin"].get<long long>(), best["classicMargin"].get<long long>());
   EXPECT_GE(best["margin"].get<long long>(), 0);
   EXPECT_TRUE(best["advice"].empty());
-  const std::string report = d["controls"]["WarningsST"]["text"];
+  EXPECT_EQ(best["message"], nullptr);
+  // The design's results are Best's.
+  EXPECT_EQ(d["solved"], true);
+  EXPECT_EQ(d["margin"], best["margin"]);
+  const std::string report = d["results"];
   EXPECT_TRUE(Contains(
       report, "\nMargin: " + std::to_string(best["margin"].get<long long>()) + " counts free"))
       << report;
+  EXPECT_TRUE(Contains(report, best["marginLine"].get<std::string>())) << report;
+}
+
+TEST(Best, DumpIsTheStateDumpAlone) {
+  const Outcome r = Kbd(With(kSolvable, "--dump"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json d = nlohmann::json::parse(r.out);
+  EXPECT_EQ(d["controls"]["GenCodePB"]["enabled"], true);
+  EXPECT_FALSE(d.contains("best"));
 }
 
 TEST(Best, AKeypadThatCannotBeSolvedGetsTheAdvice) {
@@ -118,9 +132,9 @@ TEST(Best, AppliedAdviceFromTheJsonSolvesTheKeypad) {
     if (kind == "bits") options["--bits"] = change["text"];
     if (kind == "accuracy") options["--accuracy"] = change["text"];
     if (kind == "tempco") options["--tempco"] = change["text"];
-    if (kind == "temperature") {
-      options["--temp-max"] = change["TempMaxEF"];
-      options["--temp-min"] = change["TempMinEF"];
+    if (kind == "temperatures") {
+      options["--temp-max"] = change["max"];
+      options["--temp-min"] = change["min"];
     }
     if (kind == "row") options["--rows"] = std::to_string(change["row"].get<int>());
     if (kind == "column") options["--cols"] = std::to_string(change["column"].get<int>());
@@ -192,11 +206,16 @@ TEST(Best, SaysWhichKeysAreApartInTextAndJson) {
   std::string names;
   for (const nlohmann::json& key : apart) {
     // Each is a key Check leaves unmarked.
-    const int position = (7 - key["row"].get<int>()) * 8 + key["column"].get<int>();
-    EXPECT_EQ(d["controls"]["KeyCA(" + std::to_string(position) + ")"]["picture"], "KeySwitch");
-    EXPECT_EQ(d["controls"]["KeyNameEF(" + std::to_string(position) + ")"]["text"], key["name"]);
+    const auto same = [&key](const nlohmann::json& k) {
+      return k["row"] == key["row"] && k["column"] == key["column"];
+    };
+    const auto it = std::find_if(d["keys"].begin(), d["keys"].end(), same);
+    ASSERT_NE(it, d["keys"].end()) << key.dump();
+    EXPECT_EQ((*it)["marks"], nlohmann::json::array()) << it->dump();
+    EXPECT_EQ((*it)["name"], key["name"]);
     names += (names.empty() ? "" : ", ") + key["name"].get<std::string>();
   }
+  EXPECT_TRUE(Contains(d["best"]["message"].get<std::string>(), names));
   EXPECT_TRUE(Contains(r.out, " of 16 keys are apart (" + names + "), margin ")) << r.out;
 }
 

@@ -62,6 +62,18 @@ Json Settled(Json dump) {
   return dump;
 }
 
+// A dump without the view that a design file does not keep: the hexadecimal display, the names
+// of the positions without a key, and the results line (an opened design shows Check's).
+Json WithoutView(Json dump) {
+  dump["controls"].erase("ADHexCB");
+  dump["controls"].erase("WarningsST");
+  for (int k = 0; k < 64; ++k) {
+    const std::string name = "KeyNameEF(" + std::to_string(k) + ")";
+    if (dump["controls"][name]["visible"] == false) dump["controls"].erase(name);
+  }
+  return dump;
+}
+
 // What differs between two dumps, as JSON patches (empty when they are equal).
 std::string Differences(const Json& a, const Json& b) {
   const Json patch = Json::diff(a, b);
@@ -122,7 +134,12 @@ TEST(OpenInScript, ReplacesTheDesignAndTheOptionsWindowShowsIt) {
   ASSERT_EQ(opening.lines("open " + Literal(file) + "\n"), 0);
   EXPECT_EQ(opening.err.str(), "");
   const Json opened = opening.dump();
-  EXPECT_EQ(Differences(Settled(saved), Settled(opened)), "");
+  // The window shows what Check shows of the saved values: the marks and results the saving
+  // window showed after Find.
+  EXPECT_EQ(Differences(WithoutView(Settled(saved)), WithoutView(Settled(opened))), "");
+  EXPECT_EQ(opened["controls"]["KeyNameEF(34)"]["text"], "KeyPad_XX");
+  EXPECT_EQ(opened["controls"]["WarningsST"]["text"],
+            "4 good keys and 8 keys with overlapping A/D ranges.");
   // What the inspection showed starts afresh.
   Windows start;
   const Json startDump = start.dump();
@@ -194,16 +211,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "is not a design file: member \"format\" is missing."},
         BadFile{"OtherFormat", Damaged("/format", "Tavlin keypad layout"),
                 "is not a design file: member \"format\" is \"Tavlin keypad layout\""},
-        BadFile{"NewerVersion", Damaged("/version", 2),
-                "was saved by a newer version of the program: member \"version\" is 2"},
-        BadFile{"WrongType", Damaged("/fields/NumRowEF", 4),
-                "could not be opened: member \"fields.NumRowEF\" must be a string, not a number."},
-        BadFile{"SeriesNine", Damaged("/series", 9),
-                "member \"series\" must be a whole number from 0 to 5, not 9."},
-        BadFile{"KeyPosition64", Damaged("/keys/3/position", 64),
-                "member \"keys[3].position\" must be a whole number from 0 to 63, not 64."},
-        BadFile{"LastKeyBroken", Damaged("/shown/DisableKeyRedrawCol", "no"),
-                "member \"shown.DisableKeyRedrawCol\" must be true or false"},
+        BadFile{"NewerVersion", Damaged("/version", 3),
+                "was saved by a newer version of the program: member \"version\" is 3"},
+        BadFile{"WrongType", Damaged("/rows", 4),
+                "could not be opened: member \"rows\" must be a string, not a number."},
+        BadFile{"SeriesUnknown", Damaged("/series", "E7"),
+                "member \"series\" must be \"E6\", \"E12\", \"E24\", \"E48\", \"E96\" or "
+                "\"E192\", not \"E7\"."},
+        BadFile{"KeyRow8", Damaged("/keys/3/row", 8),
+                "member \"keys[3].row\" must be a whole number from 0 to 7, not 8."},
+        BadFile{"LastMemberBroken", Damaged("/decoderStyle/returnType", false),
+                "member \"decoderStyle.returnType\" must be a string, not true or false"},
         BadFile{"Missing", "<none>", "could not be opened: No such file or directory."},
         BadFile{"Folder", "<folder>", "could not be opened: it is a folder."}),
     CaseName());
@@ -232,10 +250,9 @@ TEST(TwoRuns, SavedByOneOpenedByAnotherIsTheSameDesign) {
   ASSERT_EQ(second.err, "");
   const Json saved = LastDump(first.out);
   const Json opened = LastDump(second.out);
-  EXPECT_EQ(Differences(Settled(saved), Settled(opened)), "");
+  EXPECT_EQ(Differences(WithoutView(Settled(saved)), WithoutView(Settled(opened))), "");
   // Key grid and names included.
   EXPECT_EQ(opened["controls"]["KeyNameEF(8)"]["text"], "Fn \xc2\xb5");
-  EXPECT_EQ(opened["controls"]["KeyNameEF(34)"]["text"], "Spare");
   EXPECT_EQ(opened["controls"]["KeyNameEF(34)"]["visible"], false);
   EXPECT_EQ(opened["controls"]["KeyCA(34)"]["picture"], "qqqqq");
   // The decoder of the opened design is the saved one's.
@@ -257,10 +274,10 @@ TEST(EverydayCommands, SaveThenOpenGivesTheSameDesign) {
   const std::string file = dir.file("keypad.tkd");
   const ProcessResult found =
       Kbd(Args({"find", "--rows", "4", "--toggle-key", "5,1", "--name", "0,0=Enter",
-                "--limit-style", "uint16", "--ad-type", "uint16_t", "--save", file, "--json"}));
+                "--limit-style", "uint16", "--ad-type", "uint16_t", "--save", file, "--dump"}));
   ASSERT_EQ(found.status, 0) << found.err;
   // Check on the opened design analyses the same values: the same window.
-  const ProcessResult checked = Kbd({"check", "--design", file, "--json"});
+  const ProcessResult checked = Kbd({"check", "--design", file, "--dump"});
   ASSERT_EQ(checked.status, 0) << checked.err;
   EXPECT_EQ(Differences(Settled(LastDump(found.out)), Settled(LastDump(checked.out))), "");
 }
@@ -269,7 +286,7 @@ TEST(EverydayCommands, OptionsChangeTheOpenedDesign) {
   TempDir dir;
   const std::string file = dir.file("keypad.tkd");
   ASSERT_EQ(Kbd(Args({"find", "--save", file})).status, 0);
-  const ProcessResult r = Kbd({"check", "--design", file, "--rows", "4", "--json"});
+  const ProcessResult r = Kbd({"check", "--design", file, "--rows", "4", "--dump"});
   ASSERT_EQ(r.status, 0) << r.err;
   const Json dump = LastDump(r.out);
   EXPECT_EQ(dump["controls"]["NumRowEF"]["text"], "4");
@@ -304,13 +321,13 @@ TEST(EverydayCommands, GenerateTakesTheDesignsValuesWithoutSearching) {
 TEST(EverydayCommands, BadDesignFileStopsTheCommand) {
   TempDir dir;
   const std::string file = dir.file("bad.tkd");
-  WriteFile(file, Damaged("/keys/0/position", 64));
+  WriteFile(file, Damaged("/keys/0/row", 8));
   const ProcessResult r = Kbd(Args({"find", "--design", file, "--save", dir.file("out.tkd")}));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "The design \"" + file +
-                       "\" could not be opened: member \"keys[0].position\" must be a whole "
-                       "number from 0 to 63, not 64.\n");
+                       "\" could not be opened: member \"keys[0].row\" must be a whole "
+                       "number from 0 to 7, not 8.\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.tkd")));
 }
 

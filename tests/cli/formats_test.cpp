@@ -123,7 +123,7 @@ TEST(GenerateFormat, ToStandardOutputWithTheSummaryOnStandardError) {
       << r.err;
 }
 
-TEST(GenerateFormat, JsonStateDumpStaysAloneOnStandardOutput) {
+TEST(GenerateFormat, JsonOutputStaysAloneOnStandardOutput) {
   TempDir dir;
   const ProcessResult r =
       Kbd(WornContacts({"--format", "zephyr", "--json", "-o", dir.file("k.overlay")}));

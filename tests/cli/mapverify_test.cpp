@@ -2,6 +2,7 @@
 // the verification's report and JSON, reproducibility) and the command library's own parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -205,12 +206,20 @@ TEST(Verify, MarkedKeysAreMisreadAndTheStatusSaysSo) {
   EXPECT_EQ(markedLines, 4) << r.out;
 }
 
-TEST(Verify, JsonHoldsTheStateDumpAndTheVerification) {
+TEST(Verify, JsonHoldsTheDesignAndTheVerification) {
   const ProcessResult r = Kbd(CrowdedRows({"verify", "--builds", "3000", "--seed", "9", "--json"}));
   EXPECT_EQ(r.status, 1);
   const nlohmann::json j = nlohmann::json::parse(r.out);
-  EXPECT_TRUE(j.contains("controls"));
-  EXPECT_TRUE(j.contains("properties"));
+  EXPECT_EQ(j.at("command"), "verify");
+  EXPECT_EQ(j.at("keys").size(), 6u);
+  EXPECT_FALSE(j.contains("controls"));
+  // The keys the verification finds undecoded are those the design's marks say overlap.
+  int marked = 0;
+  for (const nlohmann::json& key : j.at("keys")) {
+    const nlohmann::json& marks = key.at("marks");
+    marked += std::find(marks.begin(), marks.end(), "overlaps") != marks.end();
+  }
+  EXPECT_EQ(marked, 4);
   const nlohmann::json& v = j.at("verification");
   EXPECT_EQ(v.at("builds"), 3000);
   EXPECT_EQ(v.at("seed"), 9);

@@ -201,8 +201,8 @@ TEST(Find, InvalidInputsPrintNothingElse) {
   EXPECT_EQ(r.err, kInvalid);
 }
 
-TEST(Find, JsonPrintsTheStateDump) {
-  const ProcessResult r = Kbd(Args({"find", "--json", "--series", "E12"}));
+TEST(Find, DumpPrintsTheStateDump) {
+  const ProcessResult r = Kbd(Args({"find", "--dump", "--series", "E12"}));
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.out.find('\n'), r.out.size() - 1);
   const nlohmann::json d = nlohmann::json::parse(r.out);
@@ -216,7 +216,10 @@ TEST(Find, OptionsAreTypedInTheFixedOrder) {
   // The series sets the tolerance to 10; the tolerance option comes after it and wins.
   const ProcessResult r = Kbd(Args({"find", "--json", "--tolerance", "7", "--series", "E12"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(nlohmann::json::parse(r.out)["controls"]["RPercent"]["text"], "7");
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["design"]["tolerance"], "7");
+  EXPECT_EQ(j["design"]["series"], "E12");
+  EXPECT_EQ(j["read"]["tolerance"], 7.0);
 }
 
 TEST(Check, ReportsTheValuesAsGiven) {
@@ -243,14 +246,41 @@ TEST(Inspect, ShowsVoltageWindowAndGap) {
       << r.out;
 }
 
-TEST(Inspect, JsonShowsTheLastInspection) {
+TEST(Inspect, DumpShowsTheLastInspection) {
   const ProcessResult r =
-      Kbd(Args({"inspect", "1,0", "--json", "--hi", "10.0k,6.49k", "--lo", "2.21k,2.21k"}));
+      Kbd(Args({"inspect", "1,0", "--dump", "--hi", "10.0k,6.49k", "--lo", "2.21k,2.21k"}));
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::json d = nlohmann::json::parse(r.out);
   EXPECT_EQ(d["controls"]["ADCntMinEF"]["text"], "180");
   EXPECT_EQ(d["properties"]["PullDownSum"], 2210.0);
   EXPECT_EQ(d["properties"]["NoKeysPressed"], false);
+}
+
+TEST(Inspect, JsonListsEveryInspection) {
+  const ProcessResult r = Kbd(Args({"inspect", "0,0", "1,0", "7,7", "--json", "--hi", "10.0k,6.49k",
+                                    "--lo", "2.21k,2.21k", "--name", "1,0=Up"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json inspected = nlohmann::json::parse(r.out).at("inspected");
+  ASSERT_EQ(inspected.size(), 3u);
+  EXPECT_EQ(inspected[0], nlohmann::json({{"row", 0},
+                                          {"column", 0},
+                                          {"name", "KeyPad_0"},
+                                          {"voltage", 0.0},
+                                          {"low", 0},
+                                          {"high", 3},
+                                          {"gap", nullptr}}));
+  EXPECT_EQ(inspected[1]["name"], "Up");
+  EXPECT_EQ(inspected[1]["low"], 180);
+  EXPECT_EQ(inspected[1]["high"], 191);
+  EXPECT_EQ(inspected[1]["gap"], 177.0);
+  EXPECT_NEAR(inspected[1]["voltage"].get<double>(), 0.5973, 5e-5);
+  EXPECT_EQ(inspected[2]["name"], nullptr);  // no key there
+}
+
+TEST(EverydayCommands, JsonAndDumpExcludeEachOther) {
+  const ProcessResult r = Kbd(Args({"find", "--json", "--dump"}));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
 }
 
 // ---- Decoders ----
@@ -445,7 +475,9 @@ TEST(Generate, ReplacesAnExistingFile) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(ReadFile(file).starts_with("/****"));
   EXPECT_TRUE(ReadFile(file).ends_with("  }\n\n"));
-  EXPECT_EQ(nlohmann::json::parse(r.out)["controls"]["GenCodePB"]["enabled"], true);
+  EXPECT_EQ(
+      nlohmann::json::parse(r.out)["generated"],
+      nlohmann::json({{"format", "c"}, {"files", {file}}, {"summary", nlohmann::json::array()}}));
 }
 
 // ---- Session scripts ----

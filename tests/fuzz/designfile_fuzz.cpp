@@ -1,6 +1,8 @@
 // The design-file loader on any file content: it never throws or crashes, a refusal names its
-// kind (and a member unless the text is not JSON), and every design it accepts is written back
-// by DesignText to a text that loads to the same design, and again to the same text.
+// kind (and a member unless the text is not JSON), and every design it accepts (of either
+// version) is written back by DesignText to a text that loads to the same settings, keeps no
+// view, and is written again to the same text; a design read from a text of this version's
+// loads back whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,9 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = tavlin::DesignText(design);
   const std::variant<Design, DesignError> again = tavlin::LoadDesign(written);
   Check(std::holds_alternative<Design>(again), "a written design loads", Quoted(written));
-  Check(std::get<Design>(again) == design, "a written design loads to the same design",
+  const Design& reread = std::get<Design>(again);
+  Check(tavlin::SameSettings(reread, design), "a written design loads to the same settings",
         Quoted(written));
-  Check(tavlin::DesignText(std::get<Design>(again)) == written, "writing is stable",
-        Quoted(written));
+  Check(!reread.shown.has_value(), "a written design keeps no view", Quoted(written));
+  if (!design.shown) {
+    Check(reread == design, "a design of this version loads back whole", Quoted(written));
+  }
+  Check(tavlin::DesignText(reread) == written, "writing is stable", Quoted(written));
   return 0;
 }

@@ -33,8 +33,11 @@ constexpr std::int64_t kNoKeyMargin = std::numeric_limits<std::int64_t>::max();
 constexpr int kFrontierWidth = 24;
 // Steps tried from each sum: the smallest large enough and the ones just above it.
 constexpr int kFrontierSteps = 4;
-// Top resistors Find Best Values tries: the largest allowed and the ones just below it.
-constexpr int kTopChoices = 3;
+// Top resistors the greedy packing tries for Find Best Values: a decade of series values below
+// the largest allowed, at most this many, evenly spread over the series' indexes.
+constexpr int kTopScan = 24;
+// The tops whose greedy chains came out best, searched again with the frontier.
+constexpr int kTopsRefined = 3;
 
 std::size_t At(int i) {
   return static_cast<std::size_t>(i);
@@ -221,10 +224,12 @@ bool BetterChain(const ChainResult& a, const ChainResult& b) {
 }
 
 // The search for one top resistor: the largest margin its packer reaches with this width, the
-// best chain there; for a chain that cannot be solved, the most keys apart.
-std::optional<ChainResult> SearchTop(const SeriesValues& values, const ChainSearchInput& input,
-                                     int keys, int topIndex, int width, int steps,
-                                     std::int64_t& work) {
+// best chain there; for a chain that cannot be solved, the most keys apart. `bound` is the
+// bound for the largest top allowed: a smaller top only gives the contact resistance more
+// weight, so no chain with this top passes it.
+ChainResult SearchTop(const SeriesValues& values, const ChainSearchInput& input, int keys,
+                      int topIndex, std::optional<std::int64_t> bound, int width, int steps,
+                      std::int64_t& work) {
   const WindowModel model(input.conditions, values.value(topIndex));
   Packer packer(values, model, keys, work);
   const auto best = [&](const std::vector<Path>& paths) {
@@ -236,12 +241,11 @@ std::optional<ChainResult> SearchTop(const SeriesValues& values, const ChainSear
     return chosen;
   };
 
-  const std::optional<std::int64_t> bound = ChainMarginBound(input.conditions, model.top(), keys);
   if (bound) {
     std::vector<Path> found = packer.pack(0, width, steps, 0, topIndex);
     if (!found.empty()) {
       // Reaching m means reaching every smaller m (the same path does): bisect up to the
-      // bound, which no series chain with this top passes.
+      // bound.
       std::int64_t reached = 0;
       std::int64_t fails = *bound + 1;
       while (fails - reached > 1) {
@@ -254,7 +258,7 @@ std::optional<ChainResult> SearchTop(const SeriesValues& values, const ChainSear
           found = std::move(paths);
         }
       }
-      return best(found);
+      return *best(found);
     }
   }
   // Not every key can stand apart: the most keys packed apart from key 0 upward, the rest on
@@ -273,31 +277,95 @@ std::optional<ChainResult> SearchTop(const SeriesValues& values, const ChainSear
       packed = std::move(paths);
     }
   }
-  if (!packed.empty()) return best(packed);
+  if (!packed.empty()) return *best(packed);
   Path stacked;
   stacked.top = topIndex;
   stacked.step.assign(At(keys - 1), 0);
   return ResultOf(values, input.conditions, stacked, keys);
 }
 
-ChainResult Search(const ChainSearchInput& input, int tops, int width, int steps) {
-  const int keys = ChainKeys(input.keys);
-  const SeriesValues values(input);
-  ChainResult none;
-  none.chain.keys = keys;
-  none.score.margin = kNoKeyMargin;
-  if (keys == 0 || values.topMax() < 0) return none;
-  std::int64_t work = 0;
-  std::optional<ChainResult> chosen;
-  for (int t = values.topMax(); t >= std::max(0, values.topMax() - (tops - 1)); --t) {
-    std::optional<ChainResult> r = SearchTop(values, input, keys, t, width, steps, work);
-    if (r && (!chosen || BetterChain(*r, *chosen))) chosen = std::move(r);
+// The chains of one search: nothing without a key or a top allowed.
+class ChainSearch {
+ public:
+  explicit ChainSearch(const ChainSearchInput& input)
+      : input_(input), keys_(ChainKeys(input.keys)), values_(input) {
+    if (searchable()) {
+      bound_ = ChainMarginBound(input.conditions, values_.value(values_.topMax()), keys_);
+    }
   }
-  chosen->work = work;
-  return *chosen;
-}
+
+  bool searchable() const { return keys_ > 0 && values_.topMax() >= 0; }
+
+  ChainResult none() const {
+    ChainResult r;
+    r.chain.keys = keys_;
+    r.score.margin = kNoKeyMargin;
+    return r;
+  }
+
+  ChainResult run(int topIndex, int width, int steps) {
+    return SearchTop(values_, input_, keys_, topIndex, bound_, width, steps, work_);
+  }
+
+  // The tops of the scan, the largest first.
+  std::vector<int> tops() const {
+    const SeriesRow& series = SeriesOfRow(input_.seriesRow);
+    const int decade = static_cast<int>(series.size);
+    const int stride = std::max(1, decade / kTopScan);
+    std::vector<int> tops;
+    for (int t = values_.topMax(); t >= 0 && t > values_.topMax() - decade; t -= stride) {
+      tops.push_back(t);
+    }
+    return tops;
+  }
+
+  std::int64_t work() const { return work_; }
+
+ private:
+  ChainSearchInput input_;
+  int keys_;
+  SeriesValues values_;
+  std::optional<std::int64_t> bound_;
+  std::int64_t work_ = 0;
+};
 
 }  // namespace
+
+ChainResult FindBestChain(const ChainSearchInput& input) {
+  ChainSearch search(input);
+  if (!search.searchable()) return search.none();
+  // The greedy packing for every top of the scan. Scaling every resistor leaves the windows
+  // alone but for the contact resistance, so the tops of a decade are as good as each other
+  // in the continuous limit; what differs is how the series values fall against the steps.
+  std::vector<ChainResult> scanned;
+  for (int t : search.tops()) scanned.push_back(search.run(t, 1, 1));
+  std::vector<std::size_t> order(scanned.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return BetterChain(scanned[a], scanned[b]);
+  });
+  // The greedy chain of the largest top is Find Resistor Values' chain: Best never ends below.
+  ChainResult chosen = scanned.front();
+  for (std::size_t i : order) {
+    if (BetterChain(scanned[i], chosen)) chosen = scanned[i];
+  }
+  // The best tops again with the frontier.
+  for (std::size_t n = 0; n < std::min<std::size_t>(order.size(), kTopsRefined); ++n) {
+    const int top = search.tops()[order[n]];
+    ChainResult r = search.run(top, kFrontierWidth, kFrontierSteps);
+    if (BetterChain(r, chosen)) chosen = std::move(r);
+  }
+  chosen.work = search.work();
+  return chosen;
+}
+
+ChainResult FindChainValues(const ChainSearchInput& input) {
+  ChainSearch search(input);
+  if (!search.searchable()) return search.none();
+  ChainResult r = search.run(search.tops().front(), 1, 1);
+  r.work = search.work();
+  return r;
+}
 
 ChainSearchInput ChainInputOf(const BestInput& input) {
   return {.seriesRow = input.seriesRow,
@@ -322,22 +390,6 @@ BestScore ChainScoreOf(const WindowModel& model, const Chain& chain) {
     if (w.window[At(i)].high >= idle.low) s.fits = false;
   }
   return s;
-}
-
-ChainResult FindBestChain(const ChainSearchInput& input) {
-  ChainResult best = Search(input, kTopChoices, kFrontierWidth, kFrontierSteps);
-  // The greedy packing takes part, so Best never ends below Find Resistor Values.
-  ChainResult greedy = FindChainValues(input);
-  best.work += greedy.work;
-  if (BetterChain(greedy, best)) {
-    greedy.work = best.work;
-    return greedy;
-  }
-  return best;
-}
-
-ChainResult FindChainValues(const ChainSearchInput& input) {
-  return Search(input, 1, 1, 1);
 }
 
 }  // namespace tavlin

@@ -3,13 +3,19 @@
 // step must put the next key's window at least m + 1 counts above the previous key's high end,
 // and the last key m counts below the idle window.
 //
-// The greedy path takes the smallest step each time. It is not the best path: a step is a
-// series value, so the sum it reaches overshoots the smallest sum that would do by up to a
-// series interval, and a slightly larger sum below can land the next key closer to its own
-// smallest sum. The frontier keeps, key by key, the smallest sums reached by the first few
-// steps that are large enough from each sum kept before; it finds paths the greedy one misses
-// at the same margin and reaches the margin that the greedy path only reaches with coarser
-// steps.
+// The greedy path takes the smallest step each time. A step is a series value, so the sum it
+// reaches overshoots the smallest sum that would do by up to a series interval, and the
+// overshoots add up key by key: that, not the search, is what a coarse series loses against
+// the bound. A larger sum below only helps when the next key's smallest sum stays where it was
+// (the window's high end did not move) and the smaller step needed lands closer to it; the
+// frontier keeps, key by key, the smallest sums reached by the first few steps from each sum
+// kept before, so it finds those. On the grid it rarely does: the windows' ends move with
+// almost every ohm, and then the smallest sum below gives the smallest sum above.
+//
+// What does differ is the top: scaling every resistor leaves the windows alone but for the
+// contact resistance, so the tops of a decade are equally good in the continuous limit and
+// differ only in how the series values fall against the steps. Find Best Values packs greedily
+// for a decade of tops, then runs the frontier for the best few.
 #include "search/chainsearch.h"
 
 #include <algorithm>

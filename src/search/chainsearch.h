@@ -43,14 +43,14 @@ BestScore ChainScoreOf(const WindowModel& model, const Chain& chain);
 
 // Find Best Values for a chain: the widest margin. For a trial margin m the keys are placed
 // from key 0 upward, each resistor the smallest series value that puts its key's window m + 1
-// counts above the key below; since with series values a larger sum below can allow a smaller
-// one above, a frontier of the smallest sums reached is carried from key to key rather than
-// one. The largest m for which the frontier reaches the last key below the idle window is found
-// by bisection, for the few largest top resistors allowed; among the chains at that margin the
-// one with the fewest tight pairs, then the fewest distinct values, then the lowest sum wins.
-// A chain that cannot be solved keeps as many keys apart as fit and stacks the rest on the
-// smallest series value, below the idle window. Deterministic (one thread, a fixed order), no
-// shared state.
+// counts above the key below; the largest m for which the last key stays m counts below the
+// idle window is found by bisection. This greedy packing runs for a decade of tops below the
+// largest allowed (at most 24, evenly spread over the series), and for the three best tops a
+// frontier of the smallest sums reached is carried from key to key instead of one sum. Among
+// the chains at the best margin the one with the fewest tight pairs, then the fewest distinct
+// values, then the larger top wins. A chain that cannot be solved keeps as many keys apart as
+// fit and stacks the rest on the smallest series value, below the idle window. Never below
+// FindChainValues. Deterministic (one thread, a fixed order), no shared state.
 ChainResult FindBestChain(const ChainSearchInput& input);
 
 // Find Resistor Values for a chain: the greedy packing. The top is the largest series value

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "search/advice.h"
 #include "values/engnotation.h"
 #include "values/eseries.h"
 #include "values/plainnumber.h"
@@ -162,6 +163,58 @@ TEST(ChainSearch, HostileConditionsEndWithoutHarm) {
   in.conditions.V = 0;
   in.conditions.Rc = 1e9;
   EXPECT_EQ(FindChainValues(in).chain.keys, 20);
+}
+
+// ---- The advice ----
+
+BestInput Keypad(int rows, int columns, std::int64_t bits, double accuracy, int seriesRow) {
+  const ChainSearchInput chain = Keys(rows * columns, bits, accuracy, seriesRow);
+  BestInput in;
+  in.seriesRow = seriesRow;
+  in.impedance = chain.impedance;
+  in.conditions = chain.conditions;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) in.keys.set(static_cast<std::size_t>(KeyPosition(r, c)));
+  }
+  in.extent = ExtentOf(in.keys);
+  return in;
+}
+
+TEST(ChainAdvice, OfferedWhereTheMatrixCannotTellTheKeysApart) {
+  // 8 bits, +-2 counts, E24, 4 x 4: no matrix ladder tells the keys apart; the chain reaches
+  // the bound, 3 counts.
+  const BestInput in = Keypad(4, 4, 8, 2, kE24);
+  const BestResult matrix = FindBestValues(in);
+  ASSERT_FALSE(matrix.separation.solved);
+  const std::optional<ChainOffer> offer = OfferChain(in, matrix.score);
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(*offer, (ChainOffer{16, FindBestChain(ChainInputOf(in)).score.margin}));
+  EXPECT_EQ(Describe(*offer), "wire the keys one by one: 16 resistors, margin 3 counts");
+}
+
+TEST(ChainAdvice, NotOfferedWhereTheMatrixKeepsUp) {
+  // Two keys: the matrix is a chain already.
+  const BestInput in = Keypad(1, 2, 10, 1, kE96);
+  EXPECT_EQ(OfferChain(in, FindBestValues(in).score), std::nullopt);
+  // Nor where the chain cannot tell the keys apart either.
+  const BestInput crowded = Keypad(8, 8, 8, 2, kE24);
+  EXPECT_EQ(OfferChain(crowded, FindBestValues(crowded).score), std::nullopt);
+  EXPECT_EQ(OfferChain(BestInput{}, BestScore{}), std::nullopt);
+}
+
+TEST(ChainAdvice, OneOfEach) {
+  EXPECT_EQ(Describe(ChainOffer{1, 1}), "wire the keys one by one: 1 resistor, margin 1 count");
+}
+
+TEST(Advice, NoConverterFinerThanHalfACount) {
+  const BestInput in = Keypad(4, 4, 8, 2, kE24);
+  for (const Suggestion& s : AdviseChanges(in)) {
+    for (const Change& change : s.changes) {
+      if (change.kind == ChangeKind::Accuracy) {
+        EXPECT_GE(PlainValue(change.text), 0.5) << Describe(s, in);
+      }
+    }
+  }
 }
 
 }  // namespace

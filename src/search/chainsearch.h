@@ -27,8 +27,8 @@ struct ChainResult {
   // written with the series' digits; the rest empty. Empty throughout when no value can be
   // written (no key, or no series value at or below the impedance).
   std::array<std::string, kMaxChainKeys> texts;
-  Chain chain;  // what the texts read back as: the chain that was scored
-  ChainWindows windows;
+  Chain chain;           // what the texts read back as: the chain that was scored
+  ChainWindows windows;  // of that chain; none (no key) when nothing is written
   // Margin (the largest integer without a key), keys apart, tight pairs, distinct values and
   // whether a user would fit it (every resistor below kFittedResistorLimit, no key sharing a
   // count with the idle window).

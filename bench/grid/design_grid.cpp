@@ -200,12 +200,17 @@ int Main(bool advice) {
   }
 
   // The chain against the bound.
-  int solvedBound = 0, solvedChain = 0, boundMissed = 0;
+  int solvedBound = 0, solvedChain = 0, boundMissed = 0, aboveBound = 0;
   std::vector<double> shares, chainTimes;
   for (const Row& r : rows) {
     solvedChain += r.chain >= 0;
     chainTimes.push_back(r.chainMs);
-    if (!r.bound) continue;
+    // No ladder passes the bound, and none solves what it says cannot be solved.
+    if (!r.bound) {
+      aboveBound += r.best >= 0 || r.chain >= 0;
+      continue;
+    }
+    aboveBound += r.best > *r.bound || r.chain > *r.bound;
     ++solvedBound;
     boundMissed += r.chain < 0;
     shares.push_back(r.share());
@@ -220,7 +225,8 @@ int Main(bool advice) {
   }
   std::printf("| chain Best run time, median / largest | | %.1f ms / %.1f ms | |\n",
               Median(chainTimes), *std::max_element(chainTimes.begin(), chainTimes.end()));
-  return below == 0 && boundMissed == 0 ? 0 : 1;
+  if (aboveBound > 0) std::printf("\n%d configurations beat the bound\n", aboveBound);
+  return below == 0 && boundMissed == 0 && aboveBound == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -2,20 +2,26 @@
 // E96, E192 x keypads 3 x 4, 4 x 4, 4 x 6, 6 x 6, 8 x 8 (rows x columns), impedance 10k and every
 // other field at its start value, the margin of the classic minimum-values mode, the classic
 // enhanced mode and Find Best Values, typed into the design window as a user would, and the run
-// times. Prints a Markdown table per configuration and a summary.
+// times; beside them the same keys wired one by one (the chain ladder): the widest margin any
+// ladder can reach (the bound: every pull-down free, the top at the impedance), the margin of
+// Find Best Values for the chain and its share of the bound. Prints a Markdown table per
+// configuration and a summary.
 //   build/default/bench/tavlin_grid            margins and times of the three searches
 //   build/default/bench/tavlin_grid --advice   also the time of the advice where Best fails
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/chain.h"
 #include "analysis/separation.h"
 #include "design/kbdcalcwi.h"
 #include "search/advice.h"
 #include "search/best.h"
+#include "search/chainsearch.h"
 
 namespace tavlin {
 namespace {
@@ -43,6 +49,16 @@ struct Row {
   int bestGood = 0, keys = 0;
   double classicMs = 0, bestMs = 0, adviceMs = -1;
   std::size_t suggestions = 0;
+  std::optional<std::int64_t> bound;  // nothing: no ladder tells every key apart
+  std::int64_t chain = 0;
+  int chainGood = 0;
+  double chainMs = 0;
+  // The chain's margin as a share of the bound; 1 for a bound of 0 that the chain reaches.
+  double share() const {
+    if (!bound) return 0;
+    if (*bound == 0) return chain >= 0 ? 1 : 0;
+    return static_cast<double>(chain) / static_cast<double>(*bound);
+  }
 };
 
 double Median(std::vector<double> v) {
@@ -101,6 +117,13 @@ int Main(bool advice) {
                          static_cast<long long>(found.score.margin));
             return 1;
           }
+          // The chain: the bound and Find Best Values for the chain.
+          row.bound = ChainMarginBound(input.conditions, input.impedance, row.keys);
+          const Clock::time_point h0 = Clock::now();
+          const ChainResult chain = FindBestChain(ChainInputOf(input));
+          row.chainMs = Milliseconds(Clock::now() - h0);
+          row.chain = chain.score.margin;
+          row.chainGood = chain.score.goodKeys;
           if (advice && row.best < 0) {
             const Clock::time_point a0 = Clock::now();
             row.suggestions = AdviseChanges(input).size();
@@ -114,13 +137,21 @@ int Main(bool advice) {
 
   std::printf(
       "| bits | accuracy | series | keypad | minimum values | enhanced | Best | Best: keys apart | "
-      "Best ms |%s\n",
+      "Best ms | bound | chain | chain: keys apart | chain / bound | chain ms |%s\n",
       advice ? " advice ms (suggestions) |" : "");
-  std::printf("|---|---|---|---|---|---|---|---|---|%s\n", advice ? "---|" : "");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|%s\n",
+              advice ? "---|" : "");
   for (const Row& r : rows) {
     std::printf("| %s | %lld | %lld | %lld | %d of %d | %.0f |", r.name.c_str(),
                 static_cast<long long>(r.minimum), static_cast<long long>(r.enhanced),
                 static_cast<long long>(r.best), r.bestGood, r.keys, r.bestMs);
+    if (r.bound) {
+      std::printf(" %lld | %lld | %d of %d | %.1f %% | %.1f |", static_cast<long long>(*r.bound),
+                  static_cast<long long>(r.chain), r.chainGood, r.keys, 100 * r.share(), r.chainMs);
+    } else {
+      std::printf(" none | %lld | %d of %d | | %.1f |", static_cast<long long>(r.chain),
+                  r.chainGood, r.keys, r.chainMs);
+    }
     if (advice) {
       if (r.adviceMs >= 0) {
         std::printf(" %.0f (%zu) |", r.adviceMs, r.suggestions);
@@ -167,7 +198,35 @@ int Main(bool advice) {
         "| advice run time where Best fails, median / largest | | | | %.0f ms / %.0f ms |\n",
         Median(adviceTimes), *std::max_element(adviceTimes.begin(), adviceTimes.end()));
   }
-  return below == 0 ? 0 : 1;
+
+  // The chain against the bound.
+  int solvedBound = 0, solvedChain = 0, boundMissed = 0, aboveBound = 0;
+  std::vector<double> shares, chainTimes;
+  for (const Row& r : rows) {
+    solvedChain += r.chain >= 0;
+    chainTimes.push_back(r.chainMs);
+    // No ladder passes the bound, and none solves what it says cannot be solved.
+    if (!r.bound) {
+      aboveBound += r.best >= 0 || r.chain >= 0;
+      continue;
+    }
+    aboveBound += r.best > *r.bound || r.chain > *r.bound;
+    ++solvedBound;
+    boundMissed += r.chain < 0;
+    shares.push_back(r.share());
+  }
+  std::printf("\n| | matrix Best | chain | bound |\n|---|---|---|---|\n");
+  std::printf("| configurations solved (of %zu) | %d | %d | %d |\n", rows.size(), solvedBest,
+              solvedChain, solvedBound);
+  if (!shares.empty()) {
+    std::printf(
+        "| chain margin / bound where the bound allows, worst / median | | %.1f %% / %.1f %% | |\n",
+        100 * *std::min_element(shares.begin(), shares.end()), 100 * Median(shares));
+  }
+  std::printf("| chain Best run time, median / largest | | %.1f ms / %.1f ms | |\n",
+              Median(chainTimes), *std::max_element(chainTimes.begin(), chainTimes.end()));
+  if (aboveBound > 0) std::printf("\n%d configurations beat the bound\n", aboveBound);
+  return below == 0 && boundMissed == 0 && aboveBound == 0 ? 0 : 1;
 }
 
 }  // namespace

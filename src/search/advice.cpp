@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kMostSuggestions = 5;
 constexpr int kMoreBits = 4;  // 1 to 4 more bits
 constexpr int kAccuracySteps = 4;
+// The finest accuracy a converter's data sheet gives, counts.
+constexpr double kFinestAccuracy = 0.5;
 
 constexpr std::array<ChangeKind, 7> kKinds = {
     ChangeKind::Series, ChangeKind::Bits,        ChangeKind::Accuracy, ChangeKind::Column,
@@ -74,12 +76,12 @@ std::vector<Change> Steps(ChangeKind kind, const BestInput& in) {
       break;
     }
     case ChangeKind::Accuracy: {
-      // Half counts below the figure, down to 0.
-      if (!(c.A > 0) || c.A > 1e6) break;
+      // Half counts below the figure, down to half a count: no converter is specified finer.
+      if (!(c.A > kFinestAccuracy) || c.A > 1e6) break;
       const double halves = std::ceil(c.A * 2);
       for (int step = 1; step <= kAccuracySteps; ++step) {
         const double accuracy = (halves - step) / 2;
-        if (accuracy < 0) break;
+        if (accuracy < kFinestAccuracy) break;
         if (accuracy >= c.A) continue;
         change.text = Number(accuracy);
         steps.push_back(change);
@@ -298,6 +300,22 @@ std::string Describe(const Suggestion& suggestion, const BestInput& before) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
   return text + ": every key apart, margin at least " + std::to_string(suggestion.score.margin) +
          (suggestion.score.margin == 1 ? " count." : " counts.");
+}
+
+std::optional<ChainOffer> OfferChain(const BestInput& input, const BestScore& matrix) {
+  const ChainSearchInput chainInput = ChainInputOf(input);
+  if (chainInput.keys == 0) return std::nullopt;
+  const ChainResult chain = FindBestChain(chainInput);
+  if (!chain.windows.separation.solved) return std::nullopt;
+  const bool farLess = !matrix.solved() || matrix.margin < chain.score.margin / 2;
+  if (!farLess) return std::nullopt;
+  return ChainOffer{chainInput.keys, chain.score.margin};
+}
+
+std::string Describe(const ChainOffer& offer) {
+  return "wire the keys one by one: " + std::to_string(offer.resistors) +
+         (offer.resistors == 1 ? " resistor, margin " : " resistors, margin ") +
+         std::to_string(offer.margin) + (offer.margin == 1 ? " count" : " counts");
 }
 
 }  // namespace tavlin

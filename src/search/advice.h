@@ -3,10 +3,12 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "search/best.h"
+#include "search/chainsearch.h"
 
 namespace tavlin {
 
@@ -49,6 +51,22 @@ BestInput Changed(const BestInput& input, const Change& change);
 // test in progress and what it returns is incomplete.
 std::vector<Suggestion> AdviseChanges(const BestInput& input,
                                       const std::atomic<bool>* cancel = nullptr);
+
+// The keys wired one by one instead of in a matrix (the chain ladder): as many resistors as
+// keys, and the margin Find Best Values reaches for that chain.
+struct ChainOffer {
+  int resistors = 0;
+  std::int64_t margin = 0;
+  friend bool operator==(const ChainOffer&, const ChainOffer&) = default;
+};
+
+// The chain, offered when it tells every key apart and the matrix ladder either does not
+// (`matrix`, the score Find Best Values reached) or reaches less than half the chain's margin.
+// Nothing otherwise, and nothing without keys.
+std::optional<ChainOffer> OfferChain(const BestInput& input, const BestScore& matrix);
+
+// The offer in words: "wire the keys one by one: 16 resistors, margin 26 counts".
+std::string Describe(const ChainOffer& offer);
 
 // The change in words: "use the E48 series (2 % tolerance)", "use a 9-bit converter".
 std::string Describe(const Change& change, const BestInput& before);

@@ -18,6 +18,8 @@ struct Separation {
   std::optional<std::int64_t> margin;
   // The neighbouring pairs at the margin.
   int tightPairs = 0;
+  // The present keys whose windows share a count with another key's or the idle window.
+  KeySet unseparated;
 };
 
 // The separation of the windows (all present keys inside the extent) and the idle window.

@@ -822,7 +822,7 @@ BestScore ScoreOf(const WindowModel& model, const Ladder& ladder, const KeySet& 
   BestScore s;
   const Separation separation = SeparationOf(w, idle);
   s.margin = separation.margin.value_or(kNoKeyMargin);
-  s.goodKeys = static_cast<int>((w.keys & ~UnseparatedKeys(w, idle)).count());
+  s.goodKeys = static_cast<int>((w.keys & ~separation.unseparated).count());
   s.tightPairs = separation.tightPairs;
   // Distinct values among the resistors the design uses.
   std::vector<double> values = UsedValues(ladder, extent);
@@ -952,7 +952,7 @@ std::optional<BestResult> Search(const BestInput& input, int topChoices, bool po
   const WindowModel model(input.conditions, result.ladder.top);
   const LadderWindows windows = WindowsOf(model, result.ladder, input.keys, input.extent);
   result.separation = SeparationOf(windows, model.idleWindow());
-  result.apart = windows.keys & ~UnseparatedKeys(windows, model.idleWindow());
+  result.apart = windows.keys & ~result.separation.unseparated;
   return result;
 }
 

@@ -8,7 +8,6 @@
 #include "analysis/windowset.h"
 #include "cli/dump.h"
 #include "design/designapply.h"
-#include "design/plaindesign.h"
 #include "io/designfile.h"
 #include "model/analysis.h"
 #include "search/classic.h"
@@ -90,7 +89,7 @@ Json NumberShown(const std::string& text) {
 }  // namespace
 
 Json Report(const KbdCalcWI& w, std::string_view command) {
-  const DesignAnalysis analysis = Analyse(PlainDesignOf(w));
+  const DesignAnalysis analysis = Analyse(ReadDesign(CaptureDesign(w)));
   const DesignData& plain = analysis.design;
   const WindowModel model = ModelOf(plain);
   // The windows as Check compares them, for the idle mark.

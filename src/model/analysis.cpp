@@ -3,16 +3,25 @@
 #include "analysis/ladder.h"
 #include "analysis/overlap.h"
 #include "analysis/separation.h"
+#include "values/engnotation.h"
 
 namespace tavlin {
 
-DesignAnalysis Analyse(const DesignModel& design) {
-  return Analyse(PlainDesign(design));
+ResultBasis BasisOf(const DesignModel& design) {
+  return BasisOf(design.conditions, design.ladder, design.typed.keys,
+                 Human2Double(FieldText(design.typed, "ADMaxImpEF")), design.typed.seriesRow,
+                 !design.typed.enhanced);
 }
 
-DesignAnalysis Analyse(const DesignData& design) {
+bool DesignAnalysis::describes(const DesignModel& now) const {
+  return basis == BasisOf(now);
+}
+
+DesignAnalysis Analyse(const DesignModel& typed) {
   DesignAnalysis result;
+  const DesignData design = PlainDesign(typed);
   result.design = design;
+  result.basis = BasisOf(typed);
   const WindowModel model = ModelOf(design);
   const Extent extent = ExtentOf(design.keys);
   const KeySet marked = AnalyseOverlaps(model, design.ladder, design.keys, extent).overlapping;

@@ -12,6 +12,7 @@
 #include "analysis/keywindow.h"
 #include "analysis/windowset.h"
 #include "model/designmodel.h"
+#include "model/resultbasis.h"
 
 namespace tavlin {
 
@@ -38,13 +39,18 @@ struct DesignAnalysis {
   bool solved = false;
   std::optional<std::int64_t> margin;
 
-  // Whether the analysis describes `now`.
-  bool describes(const DesignData& now) const { return design == now; }
+  ResultBasis basis;  // what it was computed from
+
+  // Whether the analysis describes `now`: the rule of the design window's results
+  // (model/resultbasis.h), so names and the code style do not make it stale.
+  bool describes(const DesignModel& now) const;
 };
+
+// What a result on the design is computed from.
+ResultBasis BasisOf(const DesignModel& design);
 
 // Check on the design: the analysis of the whole extent of its keys.
 DesignAnalysis Analyse(const DesignModel& design);
-DesignAnalysis Analyse(const DesignData& design);
 
 // The keys a decoder of the design reads: the unmarked keys in decoder order (the one key set
 // of every output, the verification and the map).

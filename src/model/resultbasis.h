@@ -22,4 +22,11 @@ struct ResultBasis {
   friend bool operator==(const ResultBasis&, const ResultBasis&) = default;
 };
 
+// The basis of a result computed on these inputs: the one rule of what a result depends on,
+// for the design window and for a design as values alike. Only the resistors that a key's
+// pull-down passes through are kept: the top, the column chain up to the last column of the
+// keys and the row chain below their top row.
+ResultBasis BasisOf(const Conditions& conditions, const Ladder& ladder, const KeySet& keys,
+                    double impedance, int seriesRow, bool minimumValues);
+
 }  // namespace tavlin

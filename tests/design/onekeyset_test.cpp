@@ -10,6 +10,7 @@
 
 #include "analysis/verify.h"
 #include "codegen/admap.h"
+#include "design/designapply.h"
 #include "design/outputs.h"
 #include "design/plaindesign.h"
 #include "model/analysis.h"
@@ -133,7 +134,7 @@ TEST(OneKeySet, GenerateVerifyAndTheMapDecodeTheSameKeys) {
     EXPECT_EQ(generated, VerifiedKeys(design));
     EXPECT_EQ(generated, MappedKeys(design));
     EXPECT_EQ(generated, design.keys & ~OverlappingKeysOf(design));
-    EXPECT_EQ(generated, PositionsOf(DecodedKeys(Analyse(design))));
+    EXPECT_EQ(generated, PositionsOf(DecodedKeys(Analyse(ReadDesign(CaptureDesign(w))))));
     // The C file lists the same keys.
     const std::optional<std::string> code = w.GenCCode();
     ASSERT_EQ(code.has_value(), generated.any());

@@ -65,18 +65,23 @@ TEST(DesignAnalysis, KnowsTheDesignItDescribes) {
   Press(w, "PushButton1");
   const DesignModel before = ReadDesign(CaptureDesign(w));
   const DesignAnalysis analysis = Analyse(before);
-  EXPECT_TRUE(analysis.describes(PlainDesign(before)));
+  EXPECT_TRUE(analysis.describes(before));
   EXPECT_TRUE(analysis.solved);
   ASSERT_TRUE(analysis.margin.has_value());
   EXPECT_GE(*analysis.margin, 0);
   EXPECT_EQ(DecodedKeys(analysis).size(), analysis.keys.size());
 
+  // The rule of the window's results: what the analysis read changes it, a key's name does not.
+  const auto now = [&w]() { return ReadDesign(CaptureDesign(w)); };
   Type(w, "ADResEF", "12");
-  EXPECT_FALSE(analysis.describes(PlainDesign(ReadDesign(CaptureDesign(w)))));
-  // A name is part of what the decoder writes, so a renamed key changes the design too.
+  EXPECT_FALSE(analysis.describes(now()));
+  EXPECT_EQ(analysis.describes(now()), w.resultsBasis == w.ReadResultBasis());
   Type(w, "ADResEF", "8");
+  EXPECT_TRUE(analysis.describes(now()));
   Type(w, "KeyNameEF", "Enter", KeyPosition(0, 0));
-  EXPECT_FALSE(analysis.describes(PlainDesign(ReadDesign(CaptureDesign(w)))));
+  EXPECT_TRUE(analysis.describes(now()));
+  Type(w, "ADMaxImpEF", "22k");
+  EXPECT_FALSE(analysis.describes(now()));
 }
 
 }  // namespace

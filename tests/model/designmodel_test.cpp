@@ -58,7 +58,7 @@ TEST(DesignModel, KeepsTheTextsAsTyped) {
   const DesignModel model = ReadDesign(CaptureDesign(w));
   EXPECT_EQ(FieldText(model.typed, "ContactREF"), "4k7");
   EXPECT_EQ(FieldText(model.typed, "NoSuchField"), "");
-  // Read as the specified reading does (up to the letter), the range in either order.
+  // Read as the contact field always reads (up to the letter), the range in either order.
   EXPECT_EQ(model.conditions.Rc, 4);
   EXPECT_EQ(model.conditions.Tmax, 70);
   EXPECT_EQ(model.conditions.Tmin, 0);

@@ -79,6 +79,35 @@ const FormatTables& Tables() {
   return tables;
 }
 
+}  // namespace
+
+FieldValues FieldValuesOf(int seriesRow, double impedance, double highestFactor) {
+  FieldValues result;
+  const SeriesRow& series = SeriesOfRow(seriesRow);
+  const double topAllowed =
+      Evalue(std::min(impedance, kFittedResistorLimit), series.size, kEvalueDown);
+  if (!(topAllowed > 0) || !std::isfinite(topAllowed)) return result;
+  const double highest = std::min(topAllowed * highestFactor, std::numeric_limits<double>::max());
+  const double topRead = Human2Double(Double2HumanValue(topAllowed, series.digits, Tables()));
+  double v = Evalue(topAllowed * 1e-5, series.size, kEvalueUp);
+  for (int guard = 0; guard < 4000 && v > 0 && std::isfinite(v) && v <= highest; ++guard) {
+    std::string text = Double2HumanValue(v, series.digits, Tables());
+    const double read = Human2Double(text);
+    if (!(read < kFittedResistorLimit)) break;
+    if (read > 0 && (result.values.empty() || read > result.values.back())) {
+      result.values.push_back(read);
+      result.texts.push_back(std::move(text));
+      if (read <= topRead) result.topMax = static_cast<int>(result.values.size()) - 1;
+    }
+    const double next = Evalue(v * 1.001, series.size, kEvalueUp);
+    if (!(next > v)) break;
+    v = next;
+  }
+  return result;
+}
+
+namespace {
+
 // The slots of a candidate: the top resistor, column[1..7], row[0..6].
 constexpr int kSlots = 15;
 constexpr int kTop = 0;
@@ -123,28 +152,12 @@ class Problem {
 
     const SeriesRow& series = SeriesOfRow(input.seriesRow);
     digits_ = series.digits;
-    const double topAllowed =
-        Evalue(std::min(input.impedance, kFittedResistorLimit), series.size, kEvalueDown);
-    if (!(topAllowed > 0) || !std::isfinite(topAllowed)) return;
-    // Values from 10^-5 to 10^4 times the largest top, and below the limit of what a user would
-    // fit: the chains of any keypad the converter can tell apart lie well inside.
-    const double lowest = topAllowed * 1e-5;
-    const double highest = std::min(topAllowed * 1e4, std::numeric_limits<double>::max());
-    double v = Evalue(lowest, series.size, kEvalueUp);
-    const double topRead = Human2Double(Double2HumanValue(topAllowed, digits_, Tables()));
-    for (int guard = 0; guard < 4000 && v > 0 && std::isfinite(v) && v <= highest; ++guard) {
-      std::string text = Double2HumanValue(v, digits_, Tables());
-      const double read = Human2Double(text);
-      if (!(read < kFittedResistorLimit)) break;
-      if (read > 0 && (value_.empty() || read > value_.back())) {
-        value_.push_back(read);
-        text_.push_back(std::move(text));
-        if (read <= topRead) topMax_ = static_cast<int>(value_.size()) - 1;
-      }
-      const double next = Evalue(v * 1.001, series.size, kEvalueUp);
-      if (!(next > v)) break;
-      v = next;
-    }
+    // Values up to 10^4 times the largest top: the chains of any keypad the converter can tell
+    // apart lie well inside.
+    FieldValues fieldValues = FieldValuesOf(input.seriesRow, input.impedance, 1e4);
+    value_ = std::move(fieldValues.values);
+    text_ = std::move(fieldValues.texts);
+    topMax_ = fieldValues.topMax;
     if (topMax_ < 0) return;
     topMin_ = std::max(0, topMax_ - (kTopChoices - 1));
     for (int t = topMin_; t <= topMax_; ++t) models_.emplace_back(conditions_, value_[At(t)]);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
@@ -25,6 +27,17 @@ struct BestInput {
 // up leakage and noise, and the converter's input current (a few nA) across it is worth many
 // counts.
 inline constexpr double kFittedResistorLimit = 10e6;
+
+// The values a resistor field of the series can hold once written with the series' digits, as
+// they read back, rising, from 10^-5 of the largest top allowed (the largest series value at or
+// below the impedance) up to `highestFactor` times that top and below kFittedResistorLimit; with
+// their texts and the index of the largest that may be the top (-1 when there is none).
+struct FieldValues {
+  std::vector<double> values;
+  std::vector<std::string> texts;
+  int topMax = -1;
+};
+FieldValues FieldValuesOf(int seriesRow, double impedance, double highestFactor);
 
 // Whether a user would fit this ladder: every resistor the design uses (the top, the columns
 // 1 .. columns - 1 and the rows 0 .. rows - 2 of the extent) is below kFittedResistorLimit, and

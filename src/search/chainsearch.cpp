@@ -49,40 +49,16 @@ std::size_t At(int i) {
   return static_cast<std::size_t>(i);
 }
 
-const FormatTables& Tables() {
-  static const FormatTables tables = [] {
-    FormatTables t;
-    FillFormatTables(t);
-    return t;
-  }();
-  return tables;
-}
-
 // The values a field of the series can hold, as they read back, rising, below
 // kFittedResistorLimit and from 10^-5 of the largest top allowed; and that top.
 class SeriesValues {
  public:
   explicit SeriesValues(const ChainSearchInput& input) {
-    const SeriesRow& series = SeriesOfRow(input.seriesRow);
-    const std::int64_t digits = series.digits;
-    const double topAllowed =
-        Evalue(std::min(input.impedance, kFittedResistorLimit), series.size, kEvalueDown);
-    if (!(topAllowed > 0) || !std::isfinite(topAllowed)) return;
-    const double topRead = Human2Double(Double2HumanValue(topAllowed, digits, Tables()));
-    double v = Evalue(topAllowed * 1e-5, series.size, kEvalueUp);
-    for (int guard = 0; guard < 4000 && v > 0 && std::isfinite(v); ++guard) {
-      std::string text = Double2HumanValue(v, digits, Tables());
-      const double read = Human2Double(text);
-      if (!(read < kFittedResistorLimit)) break;
-      if (read > 0 && (value_.empty() || read > value_.back())) {
-        value_.push_back(read);
-        text_.push_back(std::move(text));
-        if (read <= topRead) topMax_ = static_cast<int>(value_.size()) - 1;
-      }
-      const double next = Evalue(v * 1.001, series.size, kEvalueUp);
-      if (!(next > v)) break;
-      v = next;
-    }
+    FieldValues values =
+        FieldValuesOf(input.seriesRow, input.impedance, std::numeric_limits<double>::infinity());
+    value_ = std::move(values.values);
+    text_ = std::move(values.texts);
+    topMax_ = values.topMax;
   }
 
   int size() const { return static_cast<int>(value_.size()); }

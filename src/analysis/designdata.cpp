@@ -21,4 +21,11 @@ std::vector<DecoderKey> DecodedKeysOf(const DesignData& design) {
   return DecoderKeysOf(ModelOf(design), design.ladder, DecodedKeySetOf(design), design.names);
 }
 
+std::vector<DecoderKey> LeftOutKeysOf(const DesignData& design) {
+  std::vector<DecoderKey> keys = DecoderKeysOf(
+      ModelOf(design), design.ladder, design.keys & OverlappingKeysOf(design), design.names);
+  for (DecoderKey& key : keys) key.code = kKeyNone;
+  return keys;
+}
+
 }  // namespace tavlin

@@ -35,4 +35,9 @@ KeySet DecodedKeySetOf(const DesignData& design);
 // The decoded keys (DecodedKeySetOf) with their windows and names, in decoder order.
 std::vector<DecoderKey> DecodedKeysOf(const DesignData& design);
 
+// The present keys a decoder leaves out (the keys Check marks), with their windows and names,
+// sorted by the low ends of their windows. Their code is kKeyNone: what the C decoder returns
+// for them.
+std::vector<DecoderKey> LeftOutKeysOf(const DesignData& design);
+
 }  // namespace tavlin

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +66,18 @@ void ExportDialogs::showMessage(std::string_view text) {
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+}
+
+bool ExportDialogs::askToContinue(std::string_view question) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), Q(question),
+                  QMessageBox::Cancel, QApplication::activeWindow());
+  box.setObjectName(QStringLiteral("LeftOutQuestion"));
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  const QPushButton* write = box.addButton(QStringLiteral("Write Anyway"), QMessageBox::AcceptRole);
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.exec();
+  return box.clickedButton() == write;
 }
 
 }  // namespace tavlin::app

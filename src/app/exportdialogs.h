@@ -24,6 +24,8 @@ class ExportDialogs : public ExportUi {
   std::optional<SaveChoice> askSaveTarget(std::string_view prompt) override;
   // A modal message box with an OK button.
   void showMessage(std::string_view text) override;
+  // A modal question box with "Write Anyway" and Cancel, Cancel the default.
+  bool askToContinue(std::string_view question) override;
 
   // When set, answers the save dialog instead of showing it (for tests): the chosen path, or
   // nothing for Cancel. It answers Generate Code's dialog too, with the classic C file.

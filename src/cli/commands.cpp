@@ -263,8 +263,16 @@ int WriteFormat(const CommandRequest& request, const KbdCalcWI& w, Printer& repo
     for (const std::string& line : summary) to << line << '\n';
     to << std::flush;
   };
+  const Output output = OutputOf(w, request.format, request.target);
+  if (output.refusal.empty() && output.unsafe && !request.allowUnsafe) {
+    out << std::flush;
+    err << "--format " << FormatInfo(request.format).name
+        << " cannot express the design safely, so nothing was written:\n";
+    for (const std::string& reason : output.unsafeReasons) err << "  " << reason << ".\n";
+    err << "Give --allow-unsafe to write it all the same, marked UNSAFE.\n";
+    return 1;
+  }
   if (!request.output) {
-    const Output output = OutputOf(w, request.format, request.target);
     if (!output.refusal.empty()) {
       out << std::flush;
       err << output.refusal << '\n';
@@ -400,11 +408,13 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
         }
       }
       if (request.format != OutputFormat::C) return WriteFormat(request, w, report, out, err);
+      // The classic file, with the keys it leaves out listed in its header.
+      const std::string file = OutputOf(w, OutputFormat::C, request.target).files.front().text;
       if (!request.output) {
-        out << *code << std::flush;
+        out << file << std::flush;
         return 0;
       }
-      if (!WriteFileAtomically(*request.output, *code)) {
+      if (!WriteFileAtomically(*request.output, file)) {
         err << kCannotCreateMessage << '\n';
         return 1;
       }

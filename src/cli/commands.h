@@ -76,6 +76,8 @@ struct CommandRequest {
   // Generate: the output format, and the A/D channel and label of a format.
   OutputFormat format = OutputFormat::C;
   TargetOptions target;
+  // Generate: write a format that cannot express the design safely (otherwise exit 1).
+  bool allowUnsafe = false;
   std::int64_t builds = 100000;  // Verify: simulated builds
   std::uint64_t seed = 1;        // Verify: seed of the random numbers
 };

@@ -243,6 +243,12 @@ void AddFormatOptions(CLI::App& cmd, CommandRequest& request) {
           },
           "", "LABEL"))
       ->group(group);
+  cmd.add_flag("--allow-unsafe", request.allowUnsafe,
+               "write a format that cannot express the design safely (its driver would read a "
+               "key, a left-out key or an idle keypad as something else); the file and the "
+               "summary then say UNSAFE. Without it such a format is not written and the "
+               "command exits with 1, naming the keys")
+      ->group(group);
 }
 
 // What --find does for a command.

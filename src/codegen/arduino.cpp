@@ -24,6 +24,12 @@ constexpr const char* kResolutionCores =
     "    defined(ARDUINO_ARCH_ESP32) || defined(ARDUINO_ARCH_STM32) ||                         \\\n"
     "    defined(ARDUINO_ARCH_NRF52) || defined(TEENSYDUINO)";
 
+// The architectures (library.properties names) of those cores: a design for another resolution
+// than 10 bits builds only there.
+constexpr const char* kResolutionArchitectures =
+    "sam,samd,mbed,mbed_nano,mbed_rp2040,mbed_portenta,mbed_giga,renesas_uno,renesas_portenta,"
+    "rp2040,esp32,stm32,nrf52";
+
 std::string Upper(std::string text) {
   for (char& ch : text) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -38,7 +44,8 @@ std::string Properties(const OutputDesign& d, const std::string& name) {
   out << "name=" << name << "\n";
   out << "version=1.0.0\n";
   out << "author=" << generator << "\n";
-  out << "maintainer=" << generator << " <" << d.document.makerAddress << ">\n";
+  // The library is the user's: the maintainer is theirs to fill in.
+  out << "maintainer=Your Name <your.name@example.com>\n";
   out << "sentence=Reads a keypad of " << d.keys.size()
       << " keys wired as a resistor ladder on one analog input.\n";
   out << "paragraph=DecodeKeys, as Tavlin Keyboard generated it for a " << c.N
@@ -47,7 +54,7 @@ std::string Properties(const OutputDesign& d, const std::string& name) {
          "worst-case windows of counts, and debounces it.\n";
   out << "category=Signal Input/Output\n";
   out << "url=" << d.document.makerAddress << "/Electronics\n";
-  out << "architectures=*\n";
+  out << "architectures=" << (c.N == kPlainCoreBits ? "*" : kResolutionArchitectures) << "\n";
   out << "includes=" << name << ".h\n";
   return out.str();
 }
@@ -70,6 +77,19 @@ std::string Header(const OutputDesign& d, const std::string& name,
     keyName.append(keyName.size() < 20 ? 20 - keyName.size() : 0, ' ');
     out << "//   " << code << " " << keyName << " " << KeyRow(key.position) << "    "
         << KeyColumn(key.position) << "       " << key.low << " to " << key.high << "\n";
+  }
+  for (const DecoderKey& key : d.leftOut) {
+    std::string keyName = CommentText(key.name);
+    keyName.append(keyName.size() < 20 ? 20 - keyName.size() : 0, ' ');
+    out << "//   --    " << keyName << " " << KeyRow(key.position) << "    "
+        << KeyColumn(key.position) << "       " << key.low << " to " << key.high << "  left out\n";
+  }
+  if (!d.leftOut.empty()) {
+    out << "//\n";
+    for (const std::string& line :
+         Wrapped(CommentText(LeftOutSentence(d.leftOut, "read() returns kNone for them.")), 90)) {
+      out << "// " << line << "\n";
+    }
   }
   out << "//\n";
   out << "// Resolution: the keypad was designed for a " << c.N << "-bit converter. begin() sets "
@@ -196,6 +216,9 @@ Output ArduinoOutput(const OutputDesign& d, const TargetOptions& options) {
                            " keys read on A" + std::to_string(options.adcChannel) +
                            " through the design's DecodeKeys, so it reads every count as the "
                            "windows do.");
+  if (!d.leftOut.empty()) {
+    output.summary.push_back(LeftOutSentence(d.leftOut, "read() returns kNone for them."));
+  }
   if (c.N != kPlainCoreBits) {
     output.summary.push_back("The design needs a " + std::to_string(c.N) +
                              "-bit converter: the library compiles only for cores with "

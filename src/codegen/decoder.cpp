@@ -227,8 +227,20 @@ std::string DecoderText(const DecoderDocument& d, const std::vector<DecoderKey>&
     }
   }
 
+  // ---- Left-out keys: their windows as in the key table, "--" for the key code ----
+  std::int64_t at = 13 + count;
+  if (!d.leftOut.empty()) {
+    Put(lines, at++,
+        BoxLine({"/*    Left out (windows overlap; DecodeKeys returns KeyNONE for them):"}));
+    for (const DecoderKey& k : d.leftOut) {
+      Put(lines, at++,
+          BoxLine({"/*     ", FormatFixed(k.low, 5), "   0x", Hex4(k.low), "     ",
+                   FormatFixed(k.high, 5), "   0x", Hex4(k.high), "       --        ", k.name}));
+    }
+  }
+
   // ---- Resistor drawing ----
-  const std::int64_t s = 13 + count;
+  const std::int64_t s = at;
   const int maxRow = std::clamp(d.maxRow, 0, 7);
   const int maxColumn = std::clamp(d.maxColumn, 0, 7);
   Put(lines, s, BoxLine({"/*    With resistors:"}));

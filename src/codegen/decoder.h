@@ -35,7 +35,10 @@ struct DecoderDocument {
   bool minimumValues = true;      // "Minimum number of values" rather than enhanced distinction
   int maxRow = 0;                 // the drawing shows rows 0..maxRow, columns 0..maxColumn
   int maxColumn = 0;
-  KeySet drawn;              // the positions drawn as keys (the decoded keys)
+  KeySet drawn;  // the positions drawn as keys (the decoded keys)
+  // The present keys the decoder leaves out, listed below the key table when there are any
+  // (the files Generate Code writes; the classic generator GenCCode leaves this empty).
+  std::vector<DecoderKey> leftOut;
   std::string version;       // the program's short version text
   std::string makerAddress;  // the maker's web address
 };

@@ -15,6 +15,13 @@ namespace tavlin {
 
 namespace {
 
+// Both drivers report the key of every sample as it is.
+constexpr const char* kNoDebounceNote =
+    "Neither adc-keys driver debounces: each sample reports the key whose level is nearest, so "
+    "a bouncing contact or a slowly settling input can report a neighbouring key for a sample. "
+    "Keep the input's time constant well below the sampling period, or debounce the key events "
+    "in the application.";
+
 // Comment lines hold " * " and at most this many bytes of text.
 constexpr std::size_t kCommentWidth = 90;
 
@@ -52,11 +59,27 @@ struct Levels {
   std::int64_t refMv = 0;
 };
 
+// The levels chosen gap by gap (ChooseLevels) near the keys' nominal voltages and, for key-up,
+// near the reference; whole millivolts up to `mostMv`.
+Levels ChosenLevelsOf(const OutputDesign& d, std::int64_t mostMv) {
+  const Conditions& c = d.model.conditions();
+  Levels levels;
+  levels.refMv = Scaled(c.V, 1000);
+  std::vector<std::int64_t> targets;
+  for (const DecoderKey& key : d.keys) targets.push_back(Scaled(NominalVoltageOf(d, key), 1000));
+  const ChosenLevels chosen =
+      ChooseLevels(d.keys, d.model.idleWindow(), targets, levels.refMv, levels.refMv, c.N, mostMv);
+  levels.levelsMv = chosen.levelsMv;
+  levels.keyupMv = chosen.keyupMv;
+  return levels;
+}
+
 // The comparison of the driver's rule with the windows, and the design's other limits for the
 // format. `lines` serve both the file's comment and the save summary.
 struct LevelCheck {
   std::vector<std::string> lines;
-  bool safe = true;
+  std::vector<std::string> problems;
+  bool safe() const { return problems.empty(); }
 };
 
 LevelCheck CheckLevels(const OutputDesign& d, const Levels& levels, const char* driver,
@@ -64,10 +87,15 @@ LevelCheck CheckLevels(const OutputDesign& d, const Levels& levels, const char* 
   LevelCheck check;
   const Conditions& c = d.model.conditions();
   const std::vector<DecoderKey>& keys = d.keys;
-  std::vector<std::string> problems;
+  std::vector<std::string>& problems = check.problems;
   if (c.N < 1 || c.N > maxBits) {
     problems.push_back("the driver reads samples of 1 to " + std::to_string(maxBits) +
                        " bits, not " + std::to_string(c.N));
+  }
+  if (!d.leftOut.empty()) {
+    problems.push_back(LeftOutSentence(
+        d.leftOut, std::string("the driver has no level for them and reads each as the key "
+                               "whose level is nearest")));
   }
   for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
     for (std::size_t j = i + 1; j < keys.size(); ++j) {
@@ -79,33 +107,30 @@ LevelCheck CheckLevels(const OutputDesign& d, const Levels& levels, const char* 
   }
   check.lines.push_back(std::string("Nearest-level check: ") + driver +
                         " reports the key whose level is nearest to the reading; compared at "
-                        "every count a key or the idle keypad can give:");
+                        "every count a key, a left-out key or the idle keypad can give:");
   if (c.N >= 1 && c.N <= 31) {
     const std::vector<Misread> misreads = NearestLevelMisreads(
-        keys, d.model.idleWindow(), levels.levelsMv, levels.keyupMv, levels.refMv, c.N);
+        keys, d.model.idleWindow(), levels.levelsMv, levels.keyupMv, levels.refMv, c.N, d.leftOut);
     if (misreads.empty()) {
       check.lines.push_back("  none differs: the driver reads every such count as the windows do.");
     }
     for (const Misread& m : misreads) {
+      const std::string ours = m.leftOut ? d.leftOut[*m.leftOut].name + ", which is left out"
+                                         : KeyOrNone(keys, m.ours, "no key (idle keypad)");
       check.lines.push_back("  " + CountRange(m.first, m.last) + ": " +
                             KeyOrNone(keys, m.theirs, "no key") + " where the windows give " +
-                            KeyOrNone(keys, m.ours, "no key (idle keypad)"));
+                            ours);
     }
     if (!misreads.empty()) {
       problems.push_back("the driver misreads " + std::to_string(misreads.size()) +
                          (misreads.size() == 1 ? " range" : " ranges") +
-                         " of counts that the keys or the idle keypad give");
+                         " of counts that the keys, the left-out keys or the idle keypad give");
     }
   } else {
     check.lines.push_back("  not compared at this resolution.");
   }
-  if (problems.empty()) {
-    check.lines.push_back("This format expresses the design safely.");
-  } else {
-    check.safe = false;
-    check.lines.push_back("This format cannot express the design safely:");
-    for (const std::string& p : problems) check.lines.push_back("  " + p + ".");
-  }
+  check.lines.push_back(SafetyVerdict(problems));
+  for (const std::string& p : problems) check.lines.push_back("  " + p + ".");
   return check;
 }
 
@@ -147,6 +172,7 @@ void WriteHeader(std::ostringstream& out, const OutputDesign& d, const std::stri
                  const std::vector<std::string>& levelTexts, const LevelCheck& check,
                  const std::vector<std::string>& notes) {
   out << "/*\n * " << CommentText(title) << "\n";
+  if (!check.safe()) out << " * " << kUnsafeBanner << "\n";
   std::ostringstream generated;
   generated << "Generated by Tavlin Keyboard " << CommentText(d.document.version) << " for "
             << d.keys.size() << (d.keys.size() == 1 ? " key" : " keys") << " on one A/D input ("
@@ -154,9 +180,10 @@ void WriteHeader(std::ostringstream& out, const OutputDesign& d, const std::stri
   for (const std::string& part : Wrapped(generated.str(), kCommentWidth)) {
     out << " * " << part << "\n";
   }
-  out << " *\n * Each key's level is its nominal voltage at the A/D input; key-up is the idle "
-         "level,\n * the reference itself. Windows are the counts each key gives at worst case.\n"
-         " *\n";
+  out << " *\n * Each key's level lies as near its nominal voltage at the A/D input, and key-up "
+         "as\n"
+         " * near the reference, as lets the midpoint between neighbouring levels fall between\n"
+         " * their windows. Windows are the counts each key gives at worst case.\n *\n";
   out << " *   key                  level        window (counts)\n";
   for (std::size_t i = 0; i < d.keys.size(); ++i) {
     std::string name = CommentText(d.keys[i].name);
@@ -165,6 +192,11 @@ void WriteHeader(std::ostringstream& out, const OutputDesign& d, const std::stri
     if (level.size() < 12) level.append(12 - level.size(), ' ');
     out << " *   " << name << " " << level << " " << d.keys[i].low << " to " << d.keys[i].high
         << "\n";
+  }
+  for (const DecoderKey& key : d.leftOut) {
+    std::string name = CommentText(key.name);
+    if (name.size() < 20) name.append(20 - name.size(), ' ');
+    out << " *   " << name << " left out     " << key.low << " to " << key.high << "\n";
   }
   out << " *\n";
   for (const std::string& line : check.lines) {
@@ -190,14 +222,10 @@ Output ZephyrOutput(const OutputDesign& d, const TargetOptions& options) {
     output.refusal = "A devicetree needs a reference voltage from 1 mV to 1000 V.";
     return output;
   }
-  Levels levels;
-  levels.refMv = Scaled(c.V, 1000);
-  levels.keyupMv = levels.refMv;
+  // press-thresholds-mv and keyup-threshold-mv are int32 millivolts.
+  const Levels levels = ChosenLevelsOf(d, 2147483647);
   std::vector<std::string> levelTexts;
-  for (const DecoderKey& key : d.keys) {
-    levels.levelsMv.push_back(Scaled(NominalVoltageOf(d, key), 1000));
-    levelTexts.push_back(std::to_string(levels.levelsMv.back()) + " mV");
-  }
+  for (std::int64_t mv : levels.levelsMv) levelTexts.push_back(std::to_string(mv) + " mV");
   const LevelCheck check = CheckLevels(d, levels, "Zephyr's adc-keys driver", 16,
                                        "the driver takes them for the two pressed together");
   const std::vector<InputKeyCode> codes = AssignInputKeyCodes(KeyNames(d.keys));
@@ -213,6 +241,7 @@ Output ZephyrOutput(const OutputDesign& d, const TargetOptions& options) {
            std::to_string(levels.refMv) +
            " mV. Change zephyr,reference, zephyr,gain and zephyr,vref-mv to what your SoC's "
            "converter offers if it differs; the driver converts samples to millivolts with them.",
+       kNoDebounceNote,
        "Key codes are numbers so that the overlay needs no #include; the comment names the "
        "INPUT_KEY_ code. Name a key after a code (ENTER, KEY_F1, INPUT_KEY_UP) to choose it."});
   out << "\n&" << label << " {\n";
@@ -246,6 +275,7 @@ Output ZephyrOutput(const OutputDesign& d, const TargetOptions& options) {
                            " keys on <&" + label + " " + channel + ">, key-up at " +
                            std::to_string(levels.keyupMv) + " mV.");
   output.summary.insert(output.summary.end(), check.lines.begin(), check.lines.end());
+  SetSafety(output, check.problems);
   return output;
 }
 
@@ -256,17 +286,14 @@ Output LinuxOutput(const OutputDesign& d, const TargetOptions& options) {
     output.refusal = "A devicetree needs a reference voltage from 1 mV to 1000 V.";
     return output;
   }
-  // The binding takes microvolts; the driver divides them by 1000 (rounding down) and compares
-  // millivolts.
-  const std::int64_t keyupUv = Scaled(c.V, 1e6);
-  Levels levels;
-  levels.refMv = Scaled(c.V, 1000);
-  levels.keyupMv = keyupUv / 1000;
+  // The binding takes u32 microvolts; the driver divides them by 1000 (rounding down) and
+  // compares whole millivolts, so the levels are whole millivolts written as microvolts.
+  const Levels levels = ChosenLevelsOf(d, 4294967);
+  const std::int64_t keyupUv = levels.keyupMv * 1000;
   std::vector<std::int64_t> levelsUv;
   std::vector<std::string> levelTexts;
-  for (const DecoderKey& key : d.keys) {
-    levelsUv.push_back(Scaled(NominalVoltageOf(d, key), 1e6));
-    levels.levelsMv.push_back(levelsUv.back() / 1000);
+  for (std::int64_t mv : levels.levelsMv) {
+    levelsUv.push_back(mv * 1000);
     levelTexts.push_back(std::to_string(levelsUv.back()) + " uV");
   }
   const LevelCheck check =
@@ -281,13 +308,15 @@ Output LinuxOutput(const OutputDesign& d, const TargetOptions& options) {
   WriteHeader(
       out, d, "Keypad for Linux's adc-keys input driver (devicetree fragment).", levelTexts, check,
       {"The binding describes each press threshold as the lower edge of its key's band; the "
-       "driver itself picks the nearest level, which is why the levels are the keys' nominal "
+       "driver itself picks the nearest level, which is why the levels sit at the keys' "
        "voltages. The converter must measure against the ladder's supply: the IIO channel's "
        "scale must give " +
            std::to_string(levels.refMv) + " mV at full scale.",
+       kNoDebounceNote,
        "Key codes are numbers so that the fragment needs no #include; the comment names the KEY_ "
        "code. Name a key after a code (ENTER, KEY_F1, KEY_VOLUMEUP) to choose it."});
-  out << "\n/ {\n\tkeypad: adc-keys {\n";
+  // Not named adc-keys: a board's own adc-keys node would merge with it.
+  out << "\n/ {\n\ttavlin_keypad: tavlin-adc-keypad {\n";
   out << "\t\tcompatible = \"adc-keys\";\n";
   out << "\t\tio-channels = <&" << label << " " << channel << ">;\n";
   out << "\t\tio-channel-names = \"buttons\";\n";
@@ -310,6 +339,7 @@ Output LinuxOutput(const OutputDesign& d, const TargetOptions& options) {
                            " keys on <&" + label + " " + channel + ">, key-up at " +
                            std::to_string(keyupUv) + " uV.");
   output.summary.insert(output.summary.end(), check.lines.begin(), check.lines.end());
+  SetSafety(output, check.problems);
   return output;
 }
 

@@ -17,6 +17,12 @@ constexpr std::size_t kDefaultButtonsPerChannel = 8;
 constexpr std::size_t kMostButtonsPerChannel = 10;
 // min and max are uint16_t millivolts.
 constexpr double kMostMillivolts = 65535;
+// The lowest reading a window may reach: an ESP32 at the component's attenuation (12 dB)
+// measures nothing below about 150 mV, and the component reports 0 mV when a reading or its
+// calibration fails, so a window reaching down there would hold a key down for ever.
+constexpr std::int64_t kFloorMv = 150;
+// The component version whose API the source calls (iot_button_new_adc_device, 4.0.0 on).
+constexpr const char* kComponentVersion = "^4.0.0";
 
 // The voltage of a count in millivolts, rounded down (`up` false) or up, within 0..65535.
 std::int64_t CountMv(std::int64_t count, const Conditions& c, bool up) {
@@ -60,14 +66,37 @@ Output EspIdfOutput(const OutputDesign& d, const TargetOptions& options) {
     std::int64_t min, max;
   };
   std::vector<Range> ranges;
-  for (const DecoderKey& key : d.keys) {
-    // The component refuses a button whose max is 0; 1 mV lies within count 0 of any converter
-    // coarser than 1 mV a count.
-    ranges.push_back(
-        {CountMv(key.low, c, false), std::max<std::int64_t>(CountMv(key.high, c, true), 1)});
-  }
-
   std::vector<std::string> problems, warnings;
+  std::vector<std::string> low;  // the keys whose windows reach below the floor
+  for (const DecoderKey& key : d.keys) {
+    // A window never starts at 0 mV, which a failed reading gives too; a key whose window
+    // reaches below the floor is a problem of its own.
+    const std::int64_t min = CountMv(key.low, c, false);
+    if (min < kFloorMv) low.push_back(key.name);
+    ranges.push_back(
+        {std::max<std::int64_t>(min, 1), std::max<std::int64_t>(CountMv(key.high, c, true), 1)});
+  }
+  if (!low.empty()) {
+    std::string names;
+    for (const std::string& name : low) names += (names.empty() ? "" : ", ") + name;
+    std::string advice =
+        "leave those keys out (a contextual click on the key, --toggle-key ROW,COLUMN), or lift "
+        "the lowest key with resistance below it";
+    const double volts = c.V * 1000;
+    if (volts > static_cast<double>(kFloorMv) && d.model.topHigh() > 0) {
+      // The pull-down that reads the floor against the largest top resistor.
+      const double ohms = d.model.topHigh() * static_cast<double>(kFloorMv) /
+                          (volts - static_cast<double>(kFloorMv));
+      advice += ": a key reads " + std::to_string(kFloorMv) + " mV from about " +
+                std::to_string(static_cast<long long>(std::min(std::ceil(ohms), 1e15))) +
+                " ohms of pull-down on (before tolerance)";
+    }
+    problems.push_back(names + (low.size() == 1 ? " reads" : " read") + " below " +
+                       std::to_string(kFloorMv) +
+                       " mV, which an ESP32 at the component's attenuation cannot measure and "
+                       "where a failed reading (0 mV) would look like a key held down: " +
+                       advice);
+  }
   const std::size_t count = d.keys.size();
   if (count > kMostButtonsPerChannel) {
     problems.push_back("the component holds at most " + std::to_string(kMostButtonsPerChannel) +
@@ -91,23 +120,36 @@ Output EspIdfOutput(const OutputDesign& d, const TargetOptions& options) {
                          " (the component compares whole millivolts)");
     }
   }
+  if (!d.leftOut.empty()) {
+    // The component reports the button whose range holds the reading: a left-out key reads as
+    // no key, or as a button whose range its millivolts reach.
+    std::string reached;
+    for (const DecoderKey& key : d.leftOut) {
+      const std::int64_t lo = CountMv(key.low, c, false), hi = CountMv(key.high, c, true);
+      for (std::size_t i = 0; i < count; ++i) {
+        if (lo <= ranges[i].max && ranges[i].min <= hi) {
+          reached += "; " + key.name + " can read as " + d.keys[i].name;
+        }
+      }
+    }
+    problems.push_back(LeftOutSentence(d.leftOut,
+                                       "the component has no button for them, so "
+                                       "pressing one reads as no key") +
+                       reached);
+  }
   const KeyWindow idle = d.model.idleWindow();
   if (count > 0 && idle.low <= idle.high && ranges.back().max >= CountMv(idle.low, c, false)) {
     problems.push_back("an idle keypad can read " + std::to_string(CountMv(idle.low, c, false)) +
                        " mV, within " + d.keys.back().name + "'s range");
   }
 
-  std::vector<std::string> check;
-  if (problems.empty()) {
-    check.push_back("This format expresses the design safely.");
-  } else {
-    check.push_back("This format cannot express the design safely:");
-    for (const std::string& p : problems) check.push_back("  " + p + ".");
-  }
+  std::vector<std::string> check = {SafetyVerdict(problems)};
+  for (const std::string& p : problems) check.push_back("  " + p + ".");
 
   std::ostringstream out;
   out << "/*\n * Keypad for Espressif's button component (espressif/button): one ADC button per "
          "key.\n";
+  if (!problems.empty()) out << " * " << kUnsafeBanner << "\n";
   std::ostringstream generated;
   generated << "Generated by Tavlin Keyboard " << CommentText(d.document.version) << " for "
             << count << (count == 1 ? " key" : " keys") << " on one A/D input (" << c.N
@@ -120,6 +162,14 @@ Output EspIdfOutput(const OutputDesign& d, const TargetOptions& options) {
          " * measures calibrated millivolts with its own attenuation; check that every max lies\n"
          " * within your chip's measurable range, and give the design the accuracy of that\n"
          " * reading.\n *\n";
+  out << " * No window starts at 0 mV, which the component reports when a reading fails; an\n"
+         " * ESP32 at the component's attenuation measures nothing below about "
+      << kFloorMv << " mV, so a key\n * whose window reaches lower cannot be read safely.\n *\n";
+  out << " * Needs the espressif/button component 4.x (iot_button_new_adc_device); in your\n"
+         " * component's idf_component.yml:\n"
+         " *   dependencies:\n"
+         " *     espressif/button: \""
+      << kComponentVersion << "\"\n *\n";
   out << " *   button_index  key                  counts          millivolts\n";
   for (std::size_t i = 0; i < count; ++i) {
     std::string name = CommentText(d.keys[i].name);
@@ -131,6 +181,14 @@ Output EspIdfOutput(const OutputDesign& d, const TargetOptions& options) {
     out << " *   " << index << " " << name << " " << counts << " " << ranges[i].min << " to "
         << ranges[i].max << "\n";
   }
+  for (const DecoderKey& key : d.leftOut) {
+    std::string name = CommentText(key.name);
+    if (name.size() < 20) name.append(20 - name.size(), ' ');
+    std::string counts = std::to_string(key.low) + " to " + std::to_string(key.high);
+    if (counts.size() < 15) counts.append(15 - counts.size(), ' ');
+    out << " *   left out      " << name << " " << counts << " " << CountMv(key.low, c, false)
+        << " to " << CountMv(key.high, c, true) << "\n";
+  }
   out << " *\n";
   for (const std::string& line : check) {
     for (const std::string& part : Wrapped(CommentText(line), 90)) out << " * " << part << "\n";
@@ -141,13 +199,26 @@ Output EspIdfOutput(const OutputDesign& d, const TargetOptions& options) {
   }
   out << " *\n * Call " << prefix << "_create_buttons(buttons) once; buttons[i] receives the key "
       << "of button_index i:\n *   esp_err_t " << prefix << "_create_buttons(button_handle_t "
-      << "buttons[" << count << "]);\n */\n\n";
-  out << "#include <stddef.h>\n\n#include \"sdkconfig.h\"\n#include \"iot_button.h\"\n"
-         "#include \"button_adc.h\"\n\n";
+      << "buttons[" << count << "]);\n"
+      << " * or, to share a oneshot unit the firmware has already created,\n *   esp_err_t "
+      << prefix << "_create_buttons_on(adc_oneshot_unit_handle_t *adc_handle, "
+      << "button_handle_t buttons[" << count << "]);\n */\n\n";
+  out << "#include <stddef.h>\n\n";
+  // button_types.h came with the 4.x API; 3.x has neither it nor iot_button_new_adc_device.
+  out << "#if defined(__has_include)\n#if !__has_include(\"button_types.h\")\n"
+         "#error \"This source needs the espressif/button component 4.x (espressif/button "
+      << kComponentVersion
+      << " in idf_component.yml)\"\n"
+         "#endif\n#endif\n\n";
+  out << "#include \"sdkconfig.h\"\n#include \"iot_button.h\"\n#include \"button_adc.h\"\n\n";
   out << "#define " << macro << "_ADC_UNIT ADC_UNIT_1\n";
   out << "#define " << macro << "_ADC_CHANNEL " << options.adcChannel << "\n";
   out << "#define " << macro << "_KEY_COUNT " << count << "\n\n";
-  if (count > kDefaultButtonsPerChannel && count <= kMostButtonsPerChannel) {
+  if (count > kMostButtonsPerChannel) {
+    out << "#error \"The button component takes at most " << kMostButtonsPerChannel
+        << " buttons on one channel; this keypad has " << count
+        << " keys: split it over two channels or use another format\"\n\n";
+  } else if (count > kDefaultButtonsPerChannel) {
     out << "#if CONFIG_ADC_BUTTON_MAX_BUTTON_PER_CHANNEL < " << macro << "_KEY_COUNT\n";
     out << "#error \"Set ADC BUTTON MAX BUTTON PER CHANNEL (menuconfig, IoT Button) to " << count
         << " or more: this keypad has " << count << " keys on one channel\"\n";
@@ -167,16 +238,22 @@ Output EspIdfOutput(const OutputDesign& d, const TargetOptions& options) {
         << ", .max = " << ranges[i].max << "},\n";
   }
   out << "};\n\n";
-  out << "/* Creates one button per key. Returns ESP_OK, or the first error of\n"
-         "   iot_button_new_adc_device (buttons created before it stay). */\n";
-  out << "esp_err_t " << prefix << "_create_buttons(button_handle_t buttons[" << macro
-      << "_KEY_COUNT])\n{\n";
+  out << "/* Creates one button per key on the oneshot unit *adc_handle (NULL: the component\n"
+         "   creates the unit). Returns ESP_OK, or the first error of iot_button_new_adc_device\n"
+         "   (buttons created before it stay). */\n";
+  out << "esp_err_t " << prefix << "_create_buttons_on(adc_oneshot_unit_handle_t *adc_handle,\n"
+      << "    button_handle_t buttons[" << macro << "_KEY_COUNT])\n{\n";
   out << "    const button_config_t config = {.long_press_time = 0, .short_press_time = 0};\n";
   out << "    for (size_t i = 0; i < " << macro << "_KEY_COUNT; ++i) {\n";
-  out << "        const esp_err_t err = iot_button_new_adc_device(&config, &" << prefix
-      << "_adc_keys[i], &buttons[i]);\n";
+  out << "        button_adc_config_t key = " << prefix << "_adc_keys[i];\n";
+  out << "        key.adc_handle = adc_handle;\n";
+  out << "        const esp_err_t err = iot_button_new_adc_device(&config, &key, &buttons[i]);\n";
   out << "        if (err != ESP_OK) {\n            return err;\n        }\n    }\n";
-  out << "    return ESP_OK;\n}\n";
+  out << "    return ESP_OK;\n}\n\n";
+  out << "/* Creates one button per key; the component creates the oneshot unit. */\n";
+  out << "esp_err_t " << prefix << "_create_buttons(button_handle_t buttons[" << macro
+      << "_KEY_COUNT])\n{\n";
+  out << "    return " << prefix << "_create_buttons_on(NULL, buttons);\n}\n";
 
   output.files.push_back({"", out.str()});
   output.summary.push_back("ESP-IDF button component source: " + std::to_string(count) +
@@ -184,6 +261,7 @@ Output EspIdfOutput(const OutputDesign& d, const TargetOptions& options) {
                            std::to_string(options.adcChannel) + ".");
   output.summary.insert(output.summary.end(), warnings.begin(), warnings.end());
   output.summary.insert(output.summary.end(), check.begin(), check.end());
+  SetSafety(output, problems);
   return output;
 }
 

@@ -191,6 +191,35 @@ std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
   return lines;
 }
 
+std::string SafetyVerdict(const std::vector<std::string>& problems) {
+  return problems.empty() ? "This format expresses the design safely."
+                          : "This format cannot express the design safely:";
+}
+
+void SetSafety(Output& output, const std::vector<std::string>& problems) {
+  if (problems.empty()) return;
+  output.unsafe = true;
+  output.unsafeReasons = problems;
+  output.summary.insert(output.summary.begin(), std::string(kUnsafeBanner));
+}
+
+std::string KeyNameList(const std::vector<DecoderKey>& keys) {
+  std::string list;
+  for (const DecoderKey& key : keys) {
+    if (!list.empty()) list += ", ";
+    list += key.name;
+  }
+  return list;
+}
+
+std::string LeftOutSentence(const std::vector<DecoderKey>& leftOut, std::string_view reading) {
+  if (leftOut.empty()) return {};
+  const std::size_t n = leftOut.size();
+  return std::to_string(n) + (n == 1 ? " key is" : " keys are") + " left out because " +
+         (n == 1 ? "its window shares" : "their windows share") +
+         " counts with another window: " + KeyNameList(leftOut) + "; " + std::string(reading);
+}
+
 double NominalVoltageOf(const OutputDesign& design, const DecoderKey& key) {
   const double pullDown = PullDown(design.ladder, KeyRow(key.position), KeyColumn(key.position));
   return NominalVoltage(design.model.conditions().V, design.ladder.top, pullDown);

@@ -53,7 +53,10 @@ struct OutputDesign {
   WindowModel model;             // the converter, the tolerances and the top resistor
   Ladder ladder;                 // the resistor values in use
   std::vector<DecoderKey> keys;  // the decoded keys in decoder order (DecoderKeysOf)
-  DecoderDocument document;      // the field texts as typed, the goal, the drawing, the version
+  // The present keys no format decodes, their windows sharing counts with another window
+  // (LeftOutKeysOf), sorted by their low ends. Every format lists them.
+  std::vector<DecoderKey> leftOut;
+  DecoderDocument document;  // the field texts as typed, the goal, the drawing, the version
 };
 
 // What a format needs besides the design.
@@ -80,6 +83,12 @@ struct Output {
   std::vector<std::string> summary;
   // Why the format cannot be written at all (then there are no files).
   std::string refusal;
+  // The format's target reads some count a key or the idle keypad gives as something else
+  // than the windows say (a left-out key among them): the files and the summary say so, and
+  // the command line writes them only when asked to.
+  bool unsafe = false;
+  // Why, in one sentence each (empty when the output is safe).
+  std::vector<std::string> unsafeReasons;
 };
 
 // What is wrong with the options for a format that uses them (a channel outside 0..255, a
@@ -115,6 +124,20 @@ std::string CommentText(std::string_view text);
 // alone). An indented text (a list item) keeps its indent, and its continuation lines get two
 // blanks more.
 std::vector<std::string> Wrapped(std::string_view text, std::size_t width);
+// The first line of an unsafe output's comment and of its summary.
+inline constexpr std::string_view kUnsafeBanner =
+    "UNSAFE: this output cannot express the design safely; the check below says why.";
+// "This format expresses the design safely." when there is no problem, else the line that
+// introduces the problems.
+std::string SafetyVerdict(const std::vector<std::string>& problems);
+// Marks the output unsafe when there are problems: the reasons, and the banner at the head of
+// the summary.
+void SetSafety(Output& output, const std::vector<std::string>& problems);
+// The names of the keys joined with ", ".
+std::string KeyNameList(const std::vector<DecoderKey>& keys);
+// What every format says about the left-out keys: "N keys are left out: ..." and what the
+// target does with them (`reading`), or nothing when there are none.
+std::string LeftOutSentence(const std::vector<DecoderKey>& leftOut, std::string_view reading);
 // The nominal voltage at the A/D input of a key: nominal resistors, no contact resistance.
 double NominalVoltageOf(const OutputDesign& design, const DecoderKey& key);
 

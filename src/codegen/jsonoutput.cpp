@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "analysis/windowset.h"
 #include "codegen/formats.h"
 
 namespace tavlin {
@@ -85,6 +86,26 @@ Output JsonOutput(const OutputDesign& d) {
   }
   out << "]}\n  },\n";
   out << "  \"idleWindow\": " << Window(d.model.idleWindow()) << ",\n";
+  // Solved: every present key is decoded and stands apart. The margin is measured over every
+  // present key's window and the idle window, so a design with left-out keys shows how far
+  // it is from solved.
+  std::vector<KeyWindow> windows;
+  for (const DecoderKey& key : d.keys) windows.push_back({key.low, key.high});
+  for (const DecoderKey& key : d.leftOut) windows.push_back({key.low, key.high});
+  windows.push_back(d.model.idleWindow());
+  const WindowSet set(windows);
+  const std::optional<std::int64_t> margin = set.margin();
+  out << "  \"solved\": " << (d.leftOut.empty() && set.apart() ? "true" : "false") << ",\n";
+  out << "  \"margin\": " << (margin ? std::to_string(*margin) : std::string("null")) << ",\n";
+  out << "  \"leftOutKeys\": [";
+  for (std::size_t i = 0; i < d.leftOut.size(); ++i) {
+    const DecoderKey& key = d.leftOut[i];
+    out << (i > 0 ? "," : "") << "\n    {\"name\": " << Text(key.name)
+        << ", \"row\": " << KeyRow(key.position) << ", \"column\": " << KeyColumn(key.position)
+        << ", \"position\": " << key.position << ", \"window\": " << Window({key.low, key.high})
+        << "}";
+  }
+  out << (d.leftOut.empty() ? "],\n" : "\n  ],\n");
   out << "  \"keys\": [";
   for (std::size_t i = 0; i < d.keys.size(); ++i) {
     const DecoderKey& key = d.keys[i];
@@ -110,6 +131,10 @@ Output JsonOutput(const OutputDesign& d) {
   output.files.push_back({"", out.str()});
   output.summary.push_back("JSON description: the design and " + std::to_string(d.keys.size()) +
                            " keys with their windows, voltages and limits.");
+  if (!d.leftOut.empty()) {
+    output.summary.push_back(
+        LeftOutSentence(d.leftOut, "the description lists them under leftOutKeys."));
+  }
   return output;
 }
 

@@ -29,23 +29,51 @@ std::optional<std::size_t> NearestLevelKey(std::span<const std::int64_t> levelsM
 std::int64_t CountMillivolts(std::int64_t count, std::int64_t refMv, std::int64_t bits);
 
 // Counts first..last where the rule reports `theirs` while the windows give `ours` (a key
-// index into the decoded keys, nothing for an idle keypad / key-up).
+// index into the decoded keys, nothing for an idle keypad / key-up), or, with `leftOut` set,
+// where a left-out key (its index among the left-out keys) reads as the decoded key `theirs`.
 struct Misread {
   std::int64_t first = 0;
   std::int64_t last = 0;
   std::optional<std::size_t> ours;
   std::optional<std::size_t> theirs;
+  std::optional<std::size_t> leftOut = std::nullopt;
   friend bool operator==(const Misread&, const Misread&) = default;
 };
 
 // Every count that a key or an idle keypad can give (each key's window and the idle window)
 // where the rule, with the keys' levels in `levelsMv` (the node's order = the order of `keys`)
 // and key-up at `keyupMv`, reports something else than the window the count lies in. Counts
-// between the windows no input gives and are not compared. Adjacent counts with the same
-// disagreement form one range; ranges ascend.
+// between the windows no input gives and are not compared. The windows of `leftOut` keys, which
+// have no level of their own, are compared too: every count of theirs that the rule reads as a
+// key is a misread (one it reads as key-up is what a decoder without the key does as well).
+// Adjacent counts with the same disagreement form one range; ranges ascend by window.
 std::vector<Misread> NearestLevelMisreads(const std::vector<DecoderKey>& keys, KeyWindow idle,
                                           std::span<const std::int64_t> levelsMv,
                                           std::int64_t keyupMv, std::int64_t refMv,
-                                          std::int64_t bits);
+                                          std::int64_t bits,
+                                          std::span<const DecoderKey> leftOut = {});
+
+// Levels for the rule chosen gap by gap: every boundary between neighbouring levels (their
+// midpoint, a tie going to the lower key, which comes first in the node's order) falls into
+// the free millivolts between neighbouring windows, and each level lies as near its target
+// (the key's nominal voltage, the reference for key-up) as that allows. Levels are whole
+// millivolts from 0 to `mostMv`, rising with the keys.
+//
+// A gap where two neighbouring windows read a millivolt in common, or where no levels within
+// 0..mostMv can put every boundary into its gap, keeps only the order of its levels: the
+// comparison (NearestLevelMisreads) then shows what no choice avoids.
+struct ChosenLevels {
+  std::vector<std::int64_t> levelsMv;  // by key, in the order of `keys`
+  std::int64_t keyupMv = 0;
+  // The gaps (between key i and the next window up, key-up after the last key) whose boundary
+  // could not be placed in free millivolts.
+  std::vector<std::size_t> unplaced;
+};
+
+// `keys` in decoder order (their windows rising), `targetsMv` one per key. Readings as
+// CountMillivolts gives them for `refMv` and `bits`.
+ChosenLevels ChooseLevels(const std::vector<DecoderKey>& keys, KeyWindow idle,
+                          std::span<const std::int64_t> targetsMv, std::int64_t keyupTargetMv,
+                          std::int64_t refMv, std::int64_t bits, std::int64_t mostMv);
 
 }  // namespace tavlin

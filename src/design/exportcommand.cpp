@@ -47,8 +47,18 @@ void KbdCalcWI::GenCodePB_Action() {
   for (const StyleProblem& problem : CodeStyleProblems()) exportUi->showMessage(problem.message);
   const std::optional<SaveChoice> choice = exportUi->askSaveTarget(kSavePrompt);
   if (!choice) return;
+  // A file that leaves keys out or that its target would misread is written only when the
+  // user says so.
+  if (const std::optional<std::string> question =
+          LeftOutQuestion(*this, choice->format, choice->path)) {
+    if (!exportUi->askToContinue(*question)) return;
+  }
   if (choice->format == OutputFormat::C) {
-    if (!WriteFileAtomically(choice->path, *code)) exportUi->showMessage(kCannotCreateMessage);
+    // The classic file, with the keys it leaves out listed in its header.
+    const Output output = OutputOf(*this, OutputFormat::C, TargetOptions{});
+    if (!WriteFileAtomically(choice->path, output.files.front().text)) {
+      exportUi->showMessage(kCannotCreateMessage);
+    }
     return;
   }
   // The other formats, with the dialog's defaults for the A/D channel and label; the summary

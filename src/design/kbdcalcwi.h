@@ -46,6 +46,12 @@ class ExportUi {
   }
   // A modal message box with an OK button.
   virtual void showMessage(std::string_view text) = 0;
+  // A modal question whether to go on (write anyway) or cancel; true to go on. A platform
+  // without questions shows the text as a message and goes on.
+  virtual bool askToContinue(std::string_view question) {
+    showMessage(question);
+    return true;
+  }
 };
 
 // The input test's message.

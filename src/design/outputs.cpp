@@ -6,6 +6,7 @@
 
 #include "codegen/export.h"
 #include "design/appinfo.h"
+#include "design/plaindesign.h"
 #include "io/outputfiles.h"
 
 namespace tavlin {
@@ -41,10 +42,13 @@ OutputDesign OutputDesignOf(const KbdCalcWI& w) {
   OutputDesign design;
   design.ladder = w.ReadLadder();
   design.model = WindowModel(w.ReadConditions(), design.ladder.top);
-  design.keys = w.DecodedKeys();
+  const DesignData plain = PlainDesignOf(w);
+  design.keys = DecodedKeysOf(plain);
+  design.leftOut = LeftOutKeysOf(plain);
   KeySet decoded;
   for (const DecoderKey& key : design.keys) decoded.set(static_cast<std::size_t>(key.position));
   design.document = DocumentOf(w, decoded);
+  design.document.leftOut = design.leftOut;
   return design;
 }
 
@@ -74,6 +78,30 @@ SaveOutcome SaveDesignAs(const KbdCalcWI& w, OutputFormat format, const std::str
   outcome.saved = true;
   outcome.summary = output.summary;
   return outcome;
+}
+
+std::optional<std::string> LeftOutQuestion(const KbdCalcWI& w, OutputFormat format,
+                                           const std::string& path) {
+  TargetOptions options;
+  if (format == OutputFormat::Arduino) options.name = LibraryNameOf(path);
+  const OutputDesign design = OutputDesignOf(w);
+  const Output output = GenerateOutput(format, design, options, w.ReadCodeStyle());
+  if (design.leftOut.empty() && !output.unsafe) return std::nullopt;
+  std::string text;
+  if (!design.leftOut.empty()) {
+    const std::size_t n = design.leftOut.size();
+    const std::size_t all = n + design.keys.size();
+    text = "The file decodes " + std::to_string(design.keys.size()) + " of " + std::to_string(all) +
+           " keys. Left out, because their A/D windows overlap: " + KeyNameList(design.leftOut) +
+           ".";
+  }
+  if (output.unsafe) {
+    text += std::string(text.empty() ? "" : "\n\n") + SafetyVerdict(output.unsafeReasons);
+    for (const std::string& reason : output.unsafeReasons) text += "\n  " + reason + ".";
+  } else {
+    text += " The decoder reports no key for them.";
+  }
+  return text + "\n\nWrite the file anyway?";
 }
 
 std::string SummaryText(const std::vector<std::string>& summary) {

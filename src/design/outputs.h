@@ -2,6 +2,7 @@
 // generators of codegen/formats.h, and the saving behind Generate Code and tavlin-kbd generate.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct SaveOutcome {
 // becomes the library's name).
 SaveOutcome SaveDesignAs(const KbdCalcWI& w, OutputFormat format, const std::string& path,
                          TargetOptions options);
+
+// What Generate Code asks before it writes `format` at `path` when the file would leave keys
+// out or cannot express the design safely: the keys left out, what the target does with them
+// and the format's problems; nothing when the file is complete and safe.
+std::optional<std::string> LeftOutQuestion(const KbdCalcWI& w, OutputFormat format,
+                                           const std::string& path);
 
 // The summary as one text, lines joined with line feeds.
 std::string SummaryText(const std::vector<std::string>& summary);

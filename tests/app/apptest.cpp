@@ -1,5 +1,6 @@
 #include "apptest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -58,7 +59,12 @@ void ModalAnswerer::poll() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr) return;
   texts.append(box->text());
-  box->button(QMessageBox::Ok)->click();
+  QAbstractButton* button = box->button(QMessageBox::Ok);
+  if (button == nullptr) button = box->defaultButton();
+  for (QAbstractButton* b : box->buttons()) {
+    if (!press.isEmpty() && b->text() == press) button = b;
+  }
+  if (button != nullptr) button->click();
 }
 
 }  // namespace tavlin::app::test

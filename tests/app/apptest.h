@@ -39,14 +39,16 @@ bool Activate(QWidget* window);
 // out.
 int VisibleWindows(const QString& name);
 
-// Answers the next modal dialog that opens (a message box) by recording its text and pressing
-// its default button. Polls, since the dialog runs its own event loop.
+// Answers the modal dialogs that open (message boxes) by recording their texts and pressing
+// OK, or the default button of a box without one; a button named in `press` when the box has
+// it. Polls, since the dialog runs its own event loop.
 class ModalAnswerer : public QObject {
   Q_OBJECT
 
  public:
   ModalAnswerer();
   QStringList texts;  // the texts of the boxes answered
+  QString press;      // the text of the button to press instead, when a box has it
 
  private:
   void poll();

@@ -103,10 +103,13 @@ class ExportFormatsTest : public QObject {
       return true;
     };
     ModalAnswerer answerer;
+    answerer.press = QStringLiteral("Write Anyway");
     QTest::mouseClick(button("GenCodePB"), Qt::LeftButton);
     const Output expected = OutputOf(app_->design(), chosen, {});
     QCOMPARE(Read(path).toStdString(), expected.files.front().text);
-    QCOMPARE(answerer.texts, QStringList{Q(SummaryText(expected.summary))});
+    // An unsafe format (ESP-IDF: the lowest key reads 0 V) asks first.
+    QCOMPARE(answerer.texts.size(), expected.unsafe ? 2 : 1);
+    QCOMPARE(answerer.texts.back(), Q(SummaryText(expected.summary)));
   }
 
   void theClassicFileIsSavedWithoutAMessage() {
@@ -198,6 +201,36 @@ class ExportFormatsTest : public QObject {
     ModalAnswerer answerer;
     QTest::mouseClick(button("GenCodePB"), Qt::LeftButton);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+  }
+
+  // Keys that overlap after a change of values are left out: Generate Code names them and asks,
+  // Cancel (the default) writes nothing, "Write Anyway" writes the file with them listed.
+  void aDecoderThatLeavesKeysOutIsWrittenOnlyWhenTheUserSaysSo() {
+    findValues();
+    TypeOver(Find<QLineEdit>(w_, QStringLiteral("LoSideREF(1)")), QStringLiteral("10"));
+    QTest::mouseClick(button("CheckPB"), Qt::LeftButton);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("keys.c"));
+    app_->exportDialogs().answerFileDialog = [&](QFileDialog& dialog) {
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.selectFile(path);
+      return true;
+    };
+    {
+      ModalAnswerer answerer;
+      QTest::mouseClick(button("GenCodePB"), Qt::LeftButton);
+      QCOMPARE(answerer.texts.size(), 1);
+      QVERIFY2(answerer.texts.front().startsWith(
+                   QStringLiteral("The file decodes 2 of 6 keys. Left out, because their A/D "
+                                  "windows overlap: KeyPad_1, KeyPad_2, KeyPad_4, KeyPad_5.")),
+               qPrintable(answerer.texts.front()));
+      QVERIFY(!QFile::exists(path));
+    }
+    ModalAnswerer answerer;
+    answerer.press = QStringLiteral("Write Anyway");
+    QTest::mouseClick(button("GenCodePB"), Qt::LeftButton);
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY(Read(path).contains("/*    Left out (windows overlap; DecodeKeys returns KeyNONE"));
   }
 
   void cancellingWritesNothing() {

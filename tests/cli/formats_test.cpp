@@ -31,8 +31,8 @@ std::vector<std::string> Generate(std::vector<std::string> more) {
   return args;
 }
 
-// One row of two keys whose switches may have 500 ohms: the adc-keys drivers misread counts
-// 47 to 51.
+// One row of two keys whose switches may have 500 ohms: the first key's window reaches past the
+// midpoint between the nominal voltages, so the adc-keys drivers need levels moved off them.
 std::vector<std::string> WornContacts(std::vector<std::string> more) {
   std::vector<std::string> args = {"generate",  "--rows",     "1",    "--cols", "2",
                                    "--contact", "500",        "--hi", "10k,1k", "--bits",
@@ -115,12 +115,58 @@ TEST(GenerateFormat, ToStandardOutputWithTheSummaryOnStandardError) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("/*\n * Keypad for Linux's adc-keys input driver", 0), 0u) << r.out;
   EXPECT_TRUE(Contains(r.out, "io-channels = <&saradc 3>;")) << r.out;
-  EXPECT_TRUE(Contains(r.out, " *   counts 47 to 51: KeyPad_1 where the windows give KeyPad_0\n"));
+  EXPECT_TRUE(Contains(r.out,
+                       " *   none differs: the driver reads every such count as the "
+                       "windows do.\n"));
   EXPECT_TRUE(Contains(r.err, "Linux devicetree fragment: 2 keys on <&saradc 3>")) << r.err;
   EXPECT_TRUE(Contains(r.err,
-                       "  counts 47 to 51: KeyPad_1 where the windows give KeyPad_0\n"
-                       "This format cannot express the design safely:\n"))
+                       "  none differs: the driver reads every such count as the windows do.\n"
+                       "This format expresses the design safely.\n"))
       << r.err;
+}
+
+// 8 x 8 keys that the search cannot all separate: 32 of the 64 are left out.
+std::vector<std::string> EightByEight(std::vector<std::string> more) {
+  std::vector<std::string> args = {"generate", "--rows",   "8",          "--cols",    "8",
+                                   "--bits",   "12",       "--accuracy", "2",         "--impedance",
+                                   "10k",      "--series", "E192",       "--enhanced"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(GenerateFormat, AFormatThatWouldMisreadLeftOutKeysIsWrittenOnlyWhenAllowed) {
+  TempDir dir;
+  for (const char* format : {"zephyr", "linux", "esp-idf"}) {
+    const std::string file = dir.file(std::string("keys.") + format);
+    const ProcessResult refused = Kbd(EightByEight({"--format", format, "-o", file}));
+    EXPECT_EQ(refused.status, 1) << format << refused.err;
+    EXPECT_TRUE(Contains(refused.err, "cannot express the design safely, so nothing was written"))
+        << refused.err;
+    EXPECT_TRUE(Contains(refused.err,
+                         "32 keys are left out because their windows share counts "
+                         "with another window: KeyPad_"))
+        << refused.err;
+    EXPECT_TRUE(Contains(refused.err, "--allow-unsafe")) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(file)) << format;
+
+    const ProcessResult allowed =
+        Kbd(EightByEight({"--format", format, "--allow-unsafe", "-o", file}));
+    EXPECT_EQ(allowed.status, 0) << format << allowed.err;
+    const std::string text = ReadFile(file);
+    EXPECT_TRUE(Contains(text, "UNSAFE: this output cannot express the design safely")) << format;
+    EXPECT_TRUE(Contains(text, "left out")) << format;
+    EXPECT_TRUE(Contains(allowed.out, "\nUNSAFE: this output cannot express the design safely"))
+        << allowed.out;
+    EXPECT_TRUE(Contains(allowed.out, "32 keys are left out")) << allowed.out;
+    EXPECT_FALSE(Contains(allowed.out, "expresses the design safely")) << allowed.out;
+  }
+  // The classic file decodes what it holds and names the rest in its header.
+  const ProcessResult c = Kbd(EightByEight({}));
+  EXPECT_EQ(c.status, 0) << c.err;
+  EXPECT_TRUE(Contains(c.out,
+                       "/*    Left out (windows overlap; DecodeKeys returns KeyNONE for "
+                       "them):"))
+      << c.out;
 }
 
 TEST(GenerateFormat, JsonOutputStaysAloneOnStandardOutput) {
@@ -130,7 +176,7 @@ TEST(GenerateFormat, JsonOutputStaysAloneOnStandardOutput) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(nlohmann::json::accept(r.out)) << r.out;
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
-  EXPECT_TRUE(Contains(r.err, "counts 47 to 51")) << r.err;
+  EXPECT_TRUE(Contains(r.err, "This format expresses the design safely.")) << r.err;
 }
 
 TEST(GenerateFormat, ArduinoLibraryInTheNamedFolder) {

@@ -39,6 +39,13 @@ class FakeExportUi : public ExportUi {
     return answer;
   }
   void showMessage(std::string_view text) override { messages.emplace_back(text); }
+  // The question before writing a file that leaves keys out: recorded, answered with goOn.
+  std::vector<std::string> questions;
+  bool goOn = true;
+  bool askToContinue(std::string_view question) override {
+    questions.emplace_back(question);
+    return goOn;
+  }
 };
 
 std::set<std::string> Entries(const fs::path& folder) {
@@ -277,9 +284,24 @@ TEST_F(ExportTest, RefusesKeysThatNoLongerStandApart) {
   ui.messages.clear();
   w.ui.press(w.ui.at("CheckPB"));
   EXPECT_EQ(w.text("WarningsST"), "2 good keys and 4 keys with overlapping A/D ranges.");
+  // The file would decode 2 of the 6 keys: Generate Code says which are left out and asks.
+  ui.goOn = false;
+  w.GenCodePB_Action();
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0],
+            "The file decodes 2 of 6 keys. Left out, because their A/D windows overlap: "
+            "KeyPad_1, KeyPad_2, KeyPad_4, KeyPad_5. The decoder reports no key for them.\n\n"
+            "Write the file anyway?");
+  EXPECT_TRUE(Entries(dir).empty());
+
+  ui.goOn = true;
   w.GenCodePB_Action();
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(Entries(dir), std::set<std::string>{"decoder.c"});
+  EXPECT_NE(ReadFile(dir / "decoder.c")
+                .find("/*    Left out (windows overlap; DecodeKeys "
+                      "returns KeyNONE for them):"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -261,12 +261,23 @@ TEST(Refusals, ALabelIsNoConcernOfTheFormatsWithoutADevicetree) {
 
 // ---- ESP-IDF ----
 
-TEST(EspIdfOutput, WarnsAboveEightKeysAndStopsTheBuildUntilTheLimitIsRaised) {
-  const Output eight = EspIdfOutput(Synthetic(Apart(8)), {});
-  EXPECT_EQ(SummaryOf(eight).find("per channel"), std::string::npos) << SummaryOf(eight);
-  EXPECT_EQ(eight.files.front().text.find("#error"), std::string::npos);
+// Windows 20 counts wide, 80 apart, from count 100 (322 mV) on: above the ESP32's floor.
+std::vector<KeyWindow> AboveTheFloor(std::size_t count) {
+  std::vector<KeyWindow> windows;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto low = 100 + static_cast<std::int64_t>(i) * 80;
+    windows.push_back({low, low + 20});
+  }
+  return windows;
+}
 
-  const Output nine = EspIdfOutput(Synthetic(Apart(9)), {});
+TEST(EspIdfOutput, WarnsAboveEightKeysAndStopsTheBuildUntilTheLimitIsRaised) {
+  const Output eight = EspIdfOutput(Synthetic(AboveTheFloor(8)), {});
+  EXPECT_EQ(SummaryOf(eight).find("per channel"), std::string::npos) << SummaryOf(eight);
+  EXPECT_EQ(eight.files.front().text.find("#if CONFIG_ADC_BUTTON_MAX_BUTTON_PER_CHANNEL"),
+            std::string::npos);
+
+  const Output nine = EspIdfOutput(Synthetic(AboveTheFloor(9)), {});
   EXPECT_NE(SummaryOf(nine).find("more than the component's default of 8 buttons per channel: "
                                  "set ADC BUTTON MAX BUTTON PER CHANNEL"),
             std::string::npos)
@@ -276,7 +287,7 @@ TEST(EspIdfOutput, WarnsAboveEightKeysAndStopsTheBuildUntilTheLimitIsRaised) {
                 "#if CONFIG_ADC_BUTTON_MAX_BUTTON_PER_CHANNEL < KEYPAD_KEY_COUNT\n#error"),
             std::string::npos);
 
-  const Output eleven = EspIdfOutput(Synthetic(Apart(11)), {});
+  const Output eleven = EspIdfOutput(Synthetic(AboveTheFloor(11)), {});
   EXPECT_NE(SummaryOf(eleven).find("This format cannot express the design safely:\n  the "
                                    "component holds at most 10 buttons on one channel (8 by "
                                    "default); this keypad has 11 keys"),
@@ -284,28 +295,57 @@ TEST(EspIdfOutput, WarnsAboveEightKeysAndStopsTheBuildUntilTheLimitIsRaised) {
       << SummaryOf(eleven);
   EXPECT_NE(eleven.files.front().text.find("the component holds at most 10 buttons"),
             std::string::npos);
+  EXPECT_NE(eleven.files.front().text.find(
+                "#error \"The button component takes at most 10 buttons on one channel; this "
+                "keypad has 11 keys"),
+            std::string::npos);
+}
+
+TEST(EspIdfOutput, NamesTheComponentVersionAndChecksItWhenBuilding) {
+  const std::string text = EspIdfOutput(Synthetic(AboveTheFloor(2)), {}).files.front().text;
+  EXPECT_NE(text.find(" *   dependencies:\n *     espressif/button: \"^4.0.0\"\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("#if !__has_include(\"button_types.h\")\n#error"), std::string::npos);
+}
+
+// The lowest key of a plain ladder ties the input to ground: below what an ESP32 measures, and
+// where a failed reading lands. Unsafe, with the pull-down that would lift it.
+TEST(EspIdfOutput, AKeyBelowTheChipsFloorIsUnsafeAndTheAdviceLiftsIt) {
+  const Output o = EspIdfOutput(Synthetic({{0, 3}, {180, 191}}), {});
+  EXPECT_TRUE(o.unsafe);
+  // 150 mV against the largest top resistor, 10k + 0 % tolerance at 1 V... here 10k at 3.3 V:
+  // 10000 * 150 / 3150 = 476.2.
+  EXPECT_NE(SummaryOf(o).find("K0 reads below 150 mV, which an ESP32 at the component's "
+                              "attenuation cannot measure"),
+            std::string::npos)
+      << SummaryOf(o);
+  EXPECT_NE(SummaryOf(o).find("a key reads 150 mV from about 477 ohms of pull-down"),
+            std::string::npos);
+  EXPECT_FALSE(EspIdfOutput(Synthetic(AboveTheFloor(2)), {}).unsafe);
 }
 
 TEST(EspIdfOutput, MillivoltsOfTheWindowEdges) {
-  // 10 bits at 3.3 V: 3.2227 mV a count. Window 0..3 gives 0 to 10 (9.67 rounded up); 180..191
-  // gives 580 (580.08 rounded down) to 616 (615.5 rounded up).
+  // 10 bits at 3.3 V: 3.2227 mV a count. Window 0..3 gives 1 (never 0 mV, what a failed
+  // reading gives) to 10 (9.67 rounded up); 180..191 gives 580 (580.08 rounded down) to 616
+  // (615.5 rounded up).
   const Output o = EspIdfOutput(Synthetic({{0, 3}, {180, 191}}), {});
   const std::string& text = o.files.front().text;
-  EXPECT_NE(text.find(".button_index = 0, .min = 0, .max = 10}"), std::string::npos) << text;
+  EXPECT_NE(text.find(".button_index = 0, .min = 1, .max = 10}"), std::string::npos) << text;
   EXPECT_NE(text.find(".button_index = 1, .min = 580, .max = 616}"), std::string::npos) << text;
 }
 
 TEST(EspIdfOutput, AKeyWhoseWindowIsCountZeroGetsAMaxOfOneMillivolt) {
   // The component refuses a button with max 0.
   const Output o = EspIdfOutput(Synthetic({{0, 0}, {180, 191}}), {});
-  EXPECT_NE(o.files.front().text.find(".button_index = 0, .min = 0, .max = 1}"), std::string::npos);
+  EXPECT_NE(o.files.front().text.find(".button_index = 0, .min = 1, .max = 1}"), std::string::npos);
 }
 
 TEST(EspIdfOutput, SaysWhenWholeMillivoltsCannotTellKeysApart) {
   // 16 bits at 3.3 V: 0.05 mV a count, so adjacent windows share a millivolt.
-  const Output o = EspIdfOutput(Synthetic({{0, 100}, {101, 200}}, 3.3, 16), {});
+  const Output o = EspIdfOutput(Synthetic({{4000, 4100}, {4101, 4200}}, 3.3, 16), {});
   EXPECT_NE(SummaryOf(o).find("This format cannot express the design safely:\n  K0 and K1 share "
-                              "millivolts 5 to 6 (the component compares whole millivolts)."),
+                              "millivolts 206 to 207 (the component compares whole millivolts)."),
             std::string::npos)
       << SummaryOf(o);
 }
@@ -332,22 +372,19 @@ TEST(EspIdfOutput, NamesAndPrefixFollowTheOptions) {
 
 // ---- Devicetree ----
 
-TEST(DevicetreeOutput, KeysOnOneLevelCannotBeExpressed) {
-  // 0.1 ohm between the columns: both keys sit at 0 mV.
+TEST(DevicetreeOutput, KeysOnOneNominalLevelGetLevelsOfTheirOwn) {
+  // 0.1 ohm between the columns: both keys sit at 0 mV nominally, but their windows (3.2 mV a
+  // count) stand apart, so the levels part where the counts do: readings 0 to 9 mV and 16 to
+  // 25 mV.
   OutputDesign d = Synthetic({{0, 3}, {5, 8}});
   d.ladder.column[1] = 0.1;
-  const Output zephyr = ZephyrOutput(d, {});
-  EXPECT_NE(SummaryOf(zephyr).find("K0 and K1 share the level 0 mV: the driver takes them for "
-                                   "the two pressed together."),
-            std::string::npos)
-      << SummaryOf(zephyr);
-  const Output linux = LinuxOutput(d, {});
-  EXPECT_NE(
-      SummaryOf(linux).find(
-          "K0 and K1 share the level 0 mV: the driver compares whole millivolts and reports only "
-          "the first."),
-      std::string::npos)
-      << SummaryOf(linux);
+  for (const Output& o : {ZephyrOutput(d, {}), LinuxOutput(d, {})}) {
+    EXPECT_FALSE(o.unsafe) << SummaryOf(o);
+    EXPECT_NE(SummaryOf(o).find("  none differs: the driver reads every such count as the "
+                                "windows do.\nThis format expresses the design safely."),
+              std::string::npos)
+        << SummaryOf(o);
+  }
 }
 
 TEST(DevicetreeOutput, ZephyrReadsSixteenBitSamplesAtMost) {
@@ -368,6 +405,33 @@ TEST(DevicetreeOutput, OptionsNameTheChannelAndTheLabel) {
   EXPECT_NE(zephyr.find("io-channels = <&saradc 10>;"), std::string::npos);
   const std::string linux = LinuxOutput(Synthetic(Apart(2)), options).files.front().text;
   EXPECT_NE(linux.find("io-channels = <&saradc 10>;"), std::string::npos);
+}
+
+// Both adc-keys drivers report every sample as it is, and the Linux node must not merge with a
+// board's own adc-keys node.
+TEST(DevicetreeOutput, SayThatNeitherDriverDebouncesAndKeepTheirOwnNodeName) {
+  const std::string zephyr = ZephyrOutput(Synthetic(Apart(2)), {}).files.front().text;
+  const std::string linux = LinuxOutput(Synthetic(Apart(2)), {}).files.front().text;
+  for (const std::string& text : {zephyr, linux}) {
+    EXPECT_NE(text.find(" * Neither adc-keys driver debounces:"), std::string::npos) << text;
+  }
+  EXPECT_NE(linux.find("\ttavlin_keypad: tavlin-adc-keypad {\n"), std::string::npos) << linux;
+  EXPECT_EQ(linux.find(" adc-keys {"), std::string::npos);
+}
+
+// ---- Arduino ----
+
+TEST(ArduinoOutput, TheMaintainerIsAPlaceholderAndTheArchitecturesFitTheResolution) {
+  const auto properties = [](std::int64_t bits) {
+    return ArduinoOutput(Synthetic(Apart(2), 3.3, bits), Named("FrontPanel")).files.front().text;
+  };
+  EXPECT_NE(properties(10).find("\nmaintainer=Your Name <your.name@example.com>\n"),
+            std::string::npos);
+  EXPECT_NE(properties(10).find("\narchitectures=*\n"), std::string::npos);
+  // 12 bits need analogReadResolution(): not the AVR boards.
+  const std::string twelve = properties(12);
+  EXPECT_NE(twelve.find("\narchitectures=sam,samd,"), std::string::npos) << twelve;
+  EXPECT_EQ(twelve.find("avr"), std::string::npos);
 }
 
 // ---- JSON ----

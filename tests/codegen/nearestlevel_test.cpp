@@ -220,20 +220,16 @@ TEST_P(NearestLevelCheck, SummaryAndFileListTheMisreads) {
 
 const std::string kNone = "  none differs: the driver reads every such count as the windows do.";
 const std::string kSafe = "This format expresses the design safely.";
-const std::string kMisread = "  counts 47 to 51: KeyPad_1 where the windows give KeyPad_0";
 const std::string kUnsafe = "This format cannot express the design safely:";
-const std::string kOneRange =
-    "  the driver misreads 1 range of counts that the keys or the idle keypad give.";
-
 INSTANTIATE_TEST_SUITE_P(Designs, NearestLevelCheck,
                          ::testing::Values(DesignCase{"WornContactsZephyr",
                                                       &codegen_test::WornContacts,
                                                       OutputFormat::Zephyr,
-                                                      {kMisread, kUnsafe, kOneRange}},
+                                                      {kNone, kSafe}},
                                            DesignCase{"WornContactsLinux",
                                                       &codegen_test::WornContacts,
                                                       OutputFormat::Linux,
-                                                      {kMisread, kUnsafe, kOneRange}},
+                                                      {kNone, kSafe}},
                                            DesignCase{"WorkedThreeByTwoZephyr",
                                                       &codegen_test::WorkedThreeByTwo,
                                                       OutputFormat::Zephyr,

@@ -62,7 +62,8 @@ inline void ThreeByThree(KbdCalcWI& w) {
 
 // One row of two keys, 10k on top and 1k between the columns, switches of up to 500 ohms, a
 // 10-bit converter of +-2 counts: the first key's window (0 to 51) reaches past the midpoint
-// (150 mV, count 46) between its nominal level (0 V) and the second key's (300 mV).
+// (150 mV, count 46) between its nominal level (0 V) and the second key's (300 mV), so the
+// levels of the nearest-level drivers must move off the nominal voltages.
 inline void WornContacts(KbdCalcWI& w) {
   Type(w, "NumRowEF", "1");
   Type(w, "ContactREF", "500");

@@ -377,7 +377,7 @@ void CheckDevicetree(KbdCalcWI& w, const fs::path& dir, OutputFormat format) {
 
   const OutputDesign design = OutputDesignOf(w);
   const Conditions& c = design.model.conditions();
-  const std::string node = zephyr ? "/keypad" : "/adc-keys";
+  const std::string node = zephyr ? "/keypad" : "/tavlin-adc-keypad";
   EXPECT_EQ(blob.get(node, "compatible", "-t s"), "adc-keys");
   const std::vector<std::string> io = Words(blob.get(node, "io-channels", "-t u"));
   ASSERT_EQ(io.size(), 2u);
@@ -390,19 +390,22 @@ void CheckDevicetree(KbdCalcWI& w, const fs::path& dir, OutputFormat format) {
   std::int64_t keyupMv = 0;
   for (std::size_t i = 0; i < design.keys.size(); ++i) {
     const std::string child = node + "/" + children[i];
-    const double nominal = NominalVoltageOf(design, design.keys[i]);
+    // Levels are chosen near the nominal voltages, in whole millivolts, rising with the keys;
+    // the count by count check below shows they read the windows right.
     if (zephyr) {
       const std::int64_t level = blob.number(child, "press-thresholds-mv");
-      EXPECT_EQ(level, std::llround(nominal * 1000)) << child;
       levelsMv.push_back(level);
       codes.insert(blob.number(child, "zephyr,code"));
     } else {
       EXPECT_EQ(children[i].rfind("button-", 0), 0u) << children[i];
       EXPECT_EQ(blob.get(child, "label", "-t s"), design.keys[i].name);
       const std::int64_t level = blob.number(child, "press-threshold-microvolt");
-      EXPECT_EQ(level, std::llround(nominal * 1e6)) << child;
+      EXPECT_EQ(level % 1000, 0) << child;
       levelsMv.push_back(level / 1000);
       codes.insert(blob.number(child, "linux,code"));
+    }
+    if (i > 0) {
+      EXPECT_GT(levelsMv[i], levelsMv[i - 1]) << child;
     }
   }
   if (zephyr) {
@@ -466,6 +469,18 @@ void CheckEspIdf(KbdCalcWI& w, const fs::path& dir, std::size_t keys) {
       SaveDesignAs(w, OutputFormat::EspIdf, (dir / "keypad_buttons.c").string(), {});
   ASSERT_TRUE(outcome.saved) << outcome.message;
   WriteFile(dir / "harness.c", kEspIdfHarness);
+  if (keys > 10) {
+    // More keys than the component takes on a channel: the build stops with the reason.
+    EXPECT_NE(RunCommand(EspIdfCompile(dir), dir / "compile.log"), 0);
+    EXPECT_NE(ReadFile(dir / "compile.log")
+                  .find("The button component takes at most 10 buttons on one channel"),
+              std::string::npos)
+        << ReadFile(dir / "compile.log");
+    EXPECT_NE(Summary(outcome).find("holds at most 10 buttons on one channel"), std::string::npos)
+        << Summary(outcome);
+    EXPECT_NE(Summary(outcome).find("cannot express the design safely"), std::string::npos);
+    return;
+  }
   ASSERT_EQ(RunCommand(EspIdfCompile(dir), dir / "compile.log"), 0)
       << ReadFile(dir / "compile.log");
   ASSERT_EQ(RunCommand(Quoted(dir / "harness"), dir / "run.log"), 0) << ReadFile(dir / "run.log");
@@ -484,8 +499,10 @@ void CheckEspIdf(KbdCalcWI& w, const fs::path& dir, std::size_t keys) {
     EXPECT_EQ(unit, 0);  // ADC_UNIT_1
     EXPECT_EQ(channel, 0u);
     EXPECT_EQ(index, n);
-    // The window's counts lie inside the key's range in millivolts, and the ranges are apart.
-    EXPECT_LE(min, static_cast<double>(key.low) * mvPerCount) << key.name;
+    // The window's counts lie inside the key's range in millivolts (which never starts at
+    // 0 mV, a failed reading), and the ranges are apart.
+    EXPECT_GE(min, 1u);
+    EXPECT_LE(min, std::max(1.0, static_cast<double>(key.low) * mvPerCount)) << key.name;
     EXPECT_GE(max, static_cast<double>(key.high) * mvPerCount) << key.name;
     EXPECT_GT(max, 0u);
     if (n > 0) {
@@ -495,14 +512,11 @@ void CheckEspIdf(KbdCalcWI& w, const fs::path& dir, std::size_t keys) {
     ++n;
   }
   EXPECT_EQ(n, keys);
-  if (keys > 10) {
-    EXPECT_NE(Summary(outcome).find("holds at most 10 buttons on one channel"), std::string::npos)
-        << Summary(outcome);
-    EXPECT_NE(Summary(outcome).find("cannot express the design safely"), std::string::npos);
-  } else {
-    EXPECT_NE(Summary(outcome).find("This format expresses the design safely."), std::string::npos)
-        << Summary(outcome);
-  }
+  // The lowest key of these ladders ties the input to ground, below what an ESP32 measures.
+  EXPECT_NE(Summary(outcome).find(design.keys.front().name + " reads below 150 mV"),
+            std::string::npos)
+      << Summary(outcome);
+  EXPECT_NE(Summary(outcome).find("cannot express the design safely"), std::string::npos);
 }
 
 // ---- JSON ----
@@ -649,10 +663,10 @@ TEST(Toolchain, KeyNamesOfAnyTextGoThrough) {
     ASSERT_TRUE(SaveDesignAs(w, format, file.string(), {}).saved);
     const Blob blob = CompileTree(dir.path(), ReadFile(file));
     if (format == OutputFormat::Linux) {
-      const std::vector<std::string> children = blob.children("/adc-keys");
+      const std::vector<std::string> children = blob.children("/tavlin-adc-keypad");
       ASSERT_EQ(children.size(), 6u);
       EXPECT_EQ(std::set<std::string>(children.begin(), children.end()).size(), 6u);
-      EXPECT_EQ(blob.get("/adc-keys/" + children[0], "label", "-t s"), "Say \"hi\" */");
+      EXPECT_EQ(blob.get("/tavlin-adc-keypad/" + children[0], "label", "-t s"), "Say \"hi\" */");
     }
   }
 

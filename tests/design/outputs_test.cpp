@@ -76,8 +76,12 @@ TEST_F(GenerateCodeAs, EachSingleFileFormatSavesItsTextAndShowsItsSummary) {
     const Output expected = OutputOf(w_, format, {});
     ASSERT_EQ(expected.files.size(), 1u);
     EXPECT_EQ(ReadFile(file), expected.files.front().text) << FormatInfo(format).name;
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages.front(), SummaryText(expected.summary));
+    // An unsafe format (ESP-IDF: the lowest key reads 0 V) is written after the question.
+    ASSERT_EQ(ui_.messages.size(), expected.unsafe ? 2u : 1u) << FormatInfo(format).name;
+    if (expected.unsafe) {
+      EXPECT_EQ(ui_.messages.front().rfind("This format cannot express the design safely:", 0), 0u);
+    }
+    EXPECT_EQ(ui_.messages.back(), SummaryText(expected.summary));
   }
 }
 

@@ -92,6 +92,8 @@ class FakeExportUi : public ExportUi {
   std::vector<std::string> messages;
   std::optional<std::string> askSavePath(std::string_view) override { return answer; }
   void showMessage(std::string_view text) override { messages.emplace_back(text); }
+  // The large design leaves keys out: the user writes it anyway.
+  bool askToContinue(std::string_view) override { return true; }
 };
 
 void Type(KbdCalcWI& w, const char* name, const char* text) {

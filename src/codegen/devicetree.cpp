@@ -114,17 +114,27 @@ LevelCheck CheckLevels(const OutputDesign& d, const Levels& levels, const char* 
     if (misreads.empty()) {
       check.lines.push_back("  none differs: the driver reads every such count as the windows do.");
     }
-    for (const Misread& m : misreads) {
+    // The problem names the first few ranges, so that a refusal says which keys suffer.
+    constexpr std::size_t kNamed = 3;
+    std::string named;
+    for (std::size_t i = 0; i < misreads.size(); ++i) {
+      const Misread& m = misreads[i];
       const std::string ours = m.leftOut ? d.leftOut[*m.leftOut].name + ", which is left out"
                                          : KeyOrNone(keys, m.ours, "no key (idle keypad)");
-      check.lines.push_back("  " + CountRange(m.first, m.last) + ": " +
-                            KeyOrNone(keys, m.theirs, "no key") + " where the windows give " +
-                            ours);
+      const std::string range = CountRange(m.first, m.last) + ": " +
+                                KeyOrNone(keys, m.theirs, "no key") + " where the windows give " +
+                                ours;
+      check.lines.push_back("  " + range);
+      if (i < kNamed) named += (i == 0 ? " (" : "; ") + range;
     }
     if (!misreads.empty()) {
+      if (misreads.size() > kNamed) {
+        named += "; and " + std::to_string(misreads.size() - kNamed) + " more";
+      }
       problems.push_back("the driver misreads " + std::to_string(misreads.size()) +
                          (misreads.size() == 1 ? " range" : " ranges") +
-                         " of counts that the keys, the left-out keys or the idle keypad give");
+                         " of counts that the keys, the left-out keys or the idle keypad give" +
+                         named + ")");
     }
   } else {
     check.lines.push_back("  not compared at this resolution.");

@@ -251,10 +251,14 @@ Output ZephyrOutput(const OutputDesign& d, const TargetOptions& options) {
            std::to_string(levels.refMv) +
            " mV. Change zephyr,reference, zephyr,gain and zephyr,vref-mv to what your SoC's "
            "converter offers if it differs; the driver converts samples to millivolts with them.",
+       "The application needs CONFIG_ADC=y and CONFIG_INPUT=y in prj.conf; the adc-keys "
+       "driver (CONFIG_INPUT_ADC_KEYS) then follows the node below, and the converter node is "
+       "switched on with status = \"okay\".",
        kNoDebounceNote,
        "Key codes are numbers so that the overlay needs no #include; the comment names the "
        "INPUT_KEY_ code. Name a key after a code (ENTER, KEY_F1, INPUT_KEY_UP) to choose it."});
   out << "\n&" << label << " {\n";
+  out << "\tstatus = \"okay\";\n";
   out << "\t#address-cells = <1>;\n\t#size-cells = <0>;\n\n";
   out << "\tchannel@" << std::hex << options.adcChannel << std::dec << " {\n";
   out << "\t\treg = <" << channel << ">;\n";

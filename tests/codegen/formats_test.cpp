@@ -416,6 +416,9 @@ TEST(DevicetreeOutput, SayThatNeitherDriverDebouncesAndKeepTheirOwnNodeName) {
     EXPECT_NE(text.find(" * Neither adc-keys driver debounces:"), std::string::npos) << text;
   }
   EXPECT_NE(linux.find("\ttavlin_keypad: tavlin-adc-keypad {\n"), std::string::npos) << linux;
+  // Zephyr: the converter switched on, and the Kconfig options named.
+  EXPECT_NE(zephyr.find("&adc {\n\tstatus = \"okay\";\n"), std::string::npos) << zephyr;
+  EXPECT_NE(zephyr.find("CONFIG_ADC=y and CONFIG_INPUT=y"), std::string::npos);
   EXPECT_EQ(linux.find(" adc-keys {"), std::string::npos);
 }
 

@@ -286,6 +286,9 @@ constexpr const char* kTreeAround =
     "\tadc: adc {\n"
     "\t\t#io-channel-cells = <1>;\n"
     "\t};\n"
+    "\tadc-keys {\n"  // a board's own buttons, which the keypad must not merge with
+    "\t\tcompatible = \"adc-keys\";\n"
+    "\t};\n"
     "};\n"
     "/include/ \"keypad.dts\"\n";
 
@@ -384,6 +387,9 @@ void CheckDevicetree(KbdCalcWI& w, const fs::path& dir, OutputFormat format) {
   EXPECT_EQ(io[1], "0");
   const std::vector<std::string> children = blob.children(node);
   ASSERT_EQ(children.size(), design.keys.size());
+  if (!zephyr) {
+    EXPECT_TRUE(blob.children("/adc-keys").empty());
+  }
 
   std::vector<std::int64_t> levelsMv;
   std::set<std::int64_t> codes;
@@ -411,6 +417,7 @@ void CheckDevicetree(KbdCalcWI& w, const fs::path& dir, OutputFormat format) {
   if (zephyr) {
     keyupMv = blob.number(node, "keyup-threshold-mv");
     EXPECT_EQ(keyupMv, std::llround(c.V * 1000));
+    EXPECT_EQ(blob.get("/adc", "status", "-t s"), "okay");
     EXPECT_EQ(blob.number("/adc/channel@0", "reg"), 0);
     EXPECT_EQ(blob.number("/adc/channel@0", "zephyr,resolution"), c.N);
     EXPECT_EQ(blob.number("/adc/channel@0", "zephyr,vref-mv"), std::llround(c.V * 1000));

@@ -645,6 +645,25 @@ TEST(EspIdfToolchain, NineKeysNeedTheChannelLimitRaised) {
       << ReadFile(dir.path() / "compile.log");
 }
 
+// Against the button component 3.x, which has no button_types.h, the source stops the build
+// and says which version it needs.
+TEST(EspIdfToolchain, AnOlderComponentStopsTheBuildWithTheVersionNeeded) {
+  KbdCalcWI w;
+  codegen_test::WorkedThreeByTwo(w);
+  if (HasFatalFailure()) return;
+  TempDir dir;
+  const fs::path source = dir.path() / "keypad_buttons.c";
+  ASSERT_TRUE(SaveDesignAs(w, OutputFormat::EspIdf, source.string(), {}).saved);
+  EXPECT_NE(RunCommand(std::string(TAVLIN_C_COMPILER) + " -std=c11 -fsyntax-only " + Quoted(source),
+                       dir.path() / "compile.log"),
+            0);
+  EXPECT_NE(ReadFile(dir.path() / "compile.log")
+                .find("This source needs the espressif/button component 4.x (espressif/button "
+                      "^4.0.0 in idf_component.yml)"),
+            std::string::npos)
+      << ReadFile(dir.path() / "compile.log");
+}
+
 // Key names as users type them (quotes, backslashes, a comment's end, a line break, a leading
 // digit, nothing, twice the same, letters beyond ASCII): every format but the classic C file,
 // which takes names as typed, still goes through its toolchain, and the names come out as typed.

@@ -95,7 +95,11 @@ TEST(DesignSession, OnAFileDoesWhatTheWindowDoesAfterOpeningIt) {
     const Output c = session.generate(design, OutputFormat::C);
     EXPECT_EQ(code.has_value(), c.refusal.empty());
     if (code) {
-      EXPECT_EQ(*code, c.files.front().text);
+      // The file names the keys it leaves out in its header; the classic generator's text is
+      // the same file when there are none.
+      const bool leavesOut = !OutputDesignOf(design).leftOut.empty();
+      EXPECT_EQ(*code == c.files.front().text, !leavesOut);
+      EXPECT_EQ(c.files.front().text.find("/*    Left out (") != std::string::npos, leavesOut);
     }
 
     VerifyOptions options;

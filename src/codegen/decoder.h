@@ -36,6 +36,13 @@ struct DecoderDocument {
   int maxRow = 0;                 // the drawing shows rows 0..maxRow, columns 0..maxColumn
   int maxColumn = 0;
   KeySet drawn;              // the positions drawn as keys (the decoded keys)
+  // The wiring. For the chain ladder the drawing lists the chain instead of the matrix:
+  // chain[0] the top R0, chain[i] the resistor Ri above key i's tap, as typed, and the names
+  // and positions of the chain's keys in chain order.
+  LadderKind ladder = LadderKind::Matrix;
+  std::vector<std::string> chain;
+  std::vector<std::string> chainNames;
+  std::vector<int> chainPositions;
   std::string version;       // the program's short version text
   std::string makerAddress;  // the maker's web address
 };

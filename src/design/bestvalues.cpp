@@ -34,6 +34,7 @@ std::string AdviceMessage(const BestRun& run) {
     if (i + 1 == run.apart.size()) message += ")";
   }
   message += ", margin " + Counts(s.margin) + ". ";
+  if (run.chainOffer) message += ChainOfferLine(run) + " ";
   if (run.advice.empty()) {
     return message +
            "None of the changes tried (the next finer series, 1 to 4 more bits, a lower accuracy "
@@ -41,6 +42,11 @@ std::string AdviceMessage(const BestRun& run) {
            "coefficient, or two of them) tells every key apart.";
   }
   return message + "Each of these changes tells every key apart:";
+}
+
+std::string ChainOfferLine(const BestRun& run) {
+  if (!run.chainOffer) return {};
+  return "Or " + Describe(*run.chainOffer) + ", with no other change (Design > Ladder > Chain).";
 }
 
 std::vector<std::string> SuggestionTexts(const BestRun& run) {
@@ -62,6 +68,7 @@ BestInput KbdCalcWI::ReadBestInput() const {
 BestRun KbdCalcWI::PrepareBestRun() const {
   BestRun run;
   run.input = ReadBestInput();
+  run.chain = ChainLadder();
   for (int k = 0; k < 64; ++k) {
     if (run.input.keys.test(static_cast<std::size_t>(k)) && Inside(run.input.extent, k)) {
       ++run.keys;
@@ -72,6 +79,21 @@ BestRun KbdCalcWI::PrepareBestRun() const {
 
 bool ComputeBestRun(BestRun& run, const std::atomic<bool>* cancel,
                     const std::function<void()>& advising) {
+  if (run.chain) {
+    const ChainSearchInput input = ChainInputOf(run.input);
+    run.chainResult = FindBestChain(input);
+    run.result = BestResult{};
+    run.result.score = run.chainResult.score;
+    run.result.separation = run.chainResult.windows.separation;
+    // The chain's keys in ladder order, each apart unless its window is marked.
+    const LadderOrder order = LadderOrderOf(run.input.keys, run.input.extent);
+    for (int n = 0; n < order.count && n < run.chainResult.windows.keys; ++n) {
+      if (!run.chainResult.windows.marked.test(static_cast<std::size_t>(n))) {
+        run.result.apart.set(static_cast<std::size_t>(order.order[static_cast<std::size_t>(n)]));
+      }
+    }
+    return cancel == nullptr || !cancel->load();
+  }
   if (cancel == nullptr) {
     run.result = FindBestValues(run.input);
   } else {
@@ -82,6 +104,9 @@ bool ComputeBestRun(BestRun& run, const std::atomic<bool>* cancel,
   if (!run.result.score.solved() && run.keys > 0) {
     if (advising) advising();
     run.advice = AdviseChanges(run.input, cancel);
+  }
+  if (run.keys > 0 && (cancel == nullptr || !cancel->load())) {
+    run.chainOffer = OfferChain(run.input, run.result.score);
   }
   return cancel == nullptr || !cancel->load();
 }
@@ -98,11 +123,16 @@ void KbdCalcWI::ShowBestRun(BestRun& run) {
     }
   }
   FillFormatTables(formatTables);
-  for (int i = 7; i >= 0; --i) {
-    ui.setText(HiSideREF(i), run.result.texts.hi[static_cast<std::size_t>(i)]);
-  }
-  for (int i = 6; i >= 0; --i) {
-    ui.setText(LoSideREF(i), run.result.texts.lo[static_cast<std::size_t>(i)]);
+  if (run.chain) {
+    for (std::size_t i = 0; i < chainTexts.size(); ++i) chainTexts[i] = run.chainResult.texts[i];
+    if (chainChanged) chainChanged();
+  } else {
+    for (int i = 7; i >= 0; --i) {
+      ui.setText(HiSideREF(i), run.result.texts.hi[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 6; i >= 0; --i) {
+      ui.setText(LoSideREF(i), run.result.texts.lo[static_cast<std::size_t>(i)]);
+    }
   }
 
   // The same ending as Find Resistor Values: Check, then the report and Generate Code.
@@ -118,7 +148,9 @@ void KbdCalcWI::ShowBestRun(BestRun& run) {
 }
 
 std::optional<Suggestion> KbdCalcWI::ChooseAdvice(const BestRun& run) {
-  if (run.result.score.solved() || run.keys == 0 || adviceUi == nullptr) return std::nullopt;
+  if (run.chain || run.result.score.solved() || run.keys == 0 || adviceUi == nullptr) {
+    return std::nullopt;
+  }
   const std::optional<std::size_t> chosen =
       adviceUi->chooseSuggestion(AdviceMessage(run), SuggestionTexts(run));
   if (!chosen || *chosen >= run.advice.size()) return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "search/advice.h"
 #include "search/best.h"
+#include "search/chainsearch.h"
 
 namespace tavlin {
 
@@ -42,6 +43,12 @@ struct BestRun {
   // The keys told apart (result.apart) with their names when Best ran, in ladder order: column
   // by column, each from the bottom row up.
   std::vector<NamedKey> apart;
+  // On the chain ladder: what the chain's search found (result then holds its score and the
+  // keys it tells apart, and there is no advice of matrix changes).
+  bool chain = false;
+  ChainResult chainResult;
+  // On the matrix: the chain ladder, offered when it does better (OfferChain).
+  std::optional<ChainOffer> chainOffer;
 };
 
 // Computes a prepared run: Find Best Values and, when not every key can be told apart, the
@@ -58,5 +65,8 @@ std::string MarginLine(const BestRun& run);
 // suggestion as a sentence.
 std::string AdviceMessage(const BestRun& run);
 std::vector<std::string> SuggestionTexts(const BestRun& run);
+// The chain ladder's offer as a sentence ("Or wire the keys one by one: ..."); empty when there
+// is none.
+std::string ChainOfferLine(const BestRun& run);
 
 }  // namespace tavlin

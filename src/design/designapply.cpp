@@ -65,6 +65,8 @@ Design CaptureDesign(const KbdCalcWI& w) {
   for (std::size_t i = 0; i < kDesignFields.size(); ++i) d.fields[i] = w.text(kDesignFields[i]);
   for (std::size_t i = 0; i < d.hi.size(); ++i) d.hi[i] = w.text("HiSideREF", static_cast<int>(i));
   for (std::size_t i = 0; i < d.lo.size(); ++i) d.lo[i] = w.text("LoSideREF", static_cast<int>(i));
+  d.ladder = w.ladderKind;
+  d.chain = w.chainTexts;
   d.seriesRow = w.ui.at("SeriesPU").row;
   d.enhanced = w.ui.at("MaxDistRB").value;
   d.hex = w.ui.at("ADHexCB").value;
@@ -174,6 +176,10 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
   w.ConstantAssignmentOperator = d.codeStyle.assignmentOperator;
   w.DataTypeFromAD = d.codeStyle.adType;
   w.KeyCodeReturnType = d.codeStyle.returnType;
+
+  w.ladderKind = d.ladder;
+  w.chainTexts = d.chain;
+  if (w.chainChanged) w.chainChanged();
 
   w.RecountExtent();
   // The key inspection starts afresh.

@@ -20,6 +20,10 @@ void KbdCalcWI::MaxDistRB_Action() {
 
 void KbdCalcWI::PushButton1_Action() {
   if (!CheckConverter()) return;
+  if (ChainLadder()) {
+    FindChainValuesAction();
+    return;
+  }
   FillFormatTables(formatTables);
   ClassicSearchInput input;
   input.seriesRow = ui.at("SeriesPU").row;

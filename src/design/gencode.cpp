@@ -33,15 +33,16 @@ std::optional<std::string> KbdCalcWI::GenCCode() {
   const std::vector<DecoderKey> keys = DecodedKeys();
   KeySet decoded;
   for (const DecoderKey& key : keys) decoded.set(static_cast<std::size_t>(key.position));
-  const Ladder ladder = ReadLadder();
-  const WindowModel model(ReadConditions(), ladder.top);
+  const DesignData design = PlainDesignOf(*this);
+  const std::array<double, 64> pullDowns = PullDownsOf(design);
+  const WindowModel model = ModelOf(design);
 
   // Traces: the last key by position leaves its pull-down and nominal voltage behind.
   for (int k = 63; k >= 0; --k) {
     if (!decoded.test(static_cast<std::size_t>(k))) continue;
-    PullDownSum = PullDown(ladder, KeyRow(k), KeyColumn(k));
+    PullDownSum = pullDowns[static_cast<std::size_t>(k)];
     setText("ADOutputVoltageEF",
-            FormatVoltage(NominalVoltage(model.conditions().V, ladder.top, PullDownSum)));
+            FormatVoltage(NominalVoltage(model.conditions().V, TopOf(design), PullDownSum)));
     break;
   }
   // The keys in decoder order; rows beyond the key count keep what an earlier run left.
@@ -69,6 +70,7 @@ std::optional<std::string> KbdCalcWI::GenCCode() {
   document.drawn = decoded;
   document.version = std::string(kShortVersion);
   document.makerAddress = std::string(kMakerAddress);
+  DescribeChain(document);
   return DecoderText(document, keys, ReadCodeStyle());
 }
 

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "analysis/chain.h"
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
 #include "codegen/decoder.h"
@@ -104,6 +106,25 @@ class KbdCalcWI {
   // holds the one chosen last, these the one each group's style gives its constants.
   std::string limitAssignment = " ";
   std::string keycodeAssignment = " ";
+
+  // ---- The ladder's wiring ----
+  // The matrix ladder, whose resistors are the fields HiSideREF and LoSideREF, or the chain
+  // ladder (analysis/chain.h), whose resistor texts are kept here: chainTexts[0] the top R0,
+  // chainTexts[i] the resistor Ri above chain key i's tap (ChainREF(i) in scripts). Chain key i
+  // is the i-th present key in ladder order. The matrix's fields keep their texts while the
+  // chain is in use, and the other way round.
+  LadderKind ladderKind = LadderKind::Matrix;
+  std::array<std::string, kMaxChainKeys> chainTexts;
+  bool ChainLadder() const { return ladderKind == LadderKind::Chain; }
+  // The chain as its texts read, for the present keys.
+  Chain ReadChain() const;
+  // Design > Ladder: the wiring. Results and inspection of the other wiring turn stale, as
+  // after an edit of a resistor field.
+  void SetLadderKind(LadderKind kind);
+  // An edit of chain resistor text i (0 .. kMaxChainKeys - 1; others are ignored).
+  void SetChainText(int i, std::string text);
+  // Told after every change of the wiring or a chain text, so that a view can follow.
+  std::function<void()> chainChanged;
 
   // ---- Controls most used by the logic, resolved once ----
   Control& KeyCA(int k) { return *keyCA_[static_cast<std::size_t>(k)]; }
@@ -225,6 +246,12 @@ class KbdCalcWI {
   // When the run could not tell every key apart: the advice dialog; the suggestion chosen.
   std::optional<Suggestion> ChooseAdvice(const BestRun& run);
   std::optional<BestRun> lastBestRun;
+
+  // Find Resistor Values and Find Best Values on the chain ladder: the values written into the
+  // chain's texts, then Check and the report as for the matrix.
+  void FindChainValuesAction();
+  // The chain's texts and the names of its keys (in ladder order) for the decoder's header.
+  void DescribeChain(DecoderDocument& document) const;
 
   // ---- Decoder generator and export ----
   // The keys every output decodes, in decoder order: the present keys that the analysis of the

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "design/kbdcalcwi.h"
+#include "design/plaindesign.h"
 #include "values/numformat.h"
 
 namespace tavlin {
@@ -53,13 +54,13 @@ bool KbdCalcWI::KeyCA_MouseDown(Control& canvas, int, int, bool contextual) {
     setText("DeltaEF", "");
     return false;
   }
-  const Ladder ladder = ReadLadder();
-  const double pullDown = PullDown(ladder, r, c);
+  const DesignData design = PlainDesignOf(*this);
+  const double pullDown = PullDownsOf(design)[static_cast<std::size_t>(KeyPosition(r, c))];
   PullDownSum = pullDown;
-  const WindowModel model(ReadConditions(), ladder.top);
+  const WindowModel model = ModelOf(design);
   // Nominal voltage: nominal resistors, no contact resistance.
   setText("ADOutputVoltageEF",
-          FormatVoltage(NominalVoltage(model.conditions().V, ladder.top, pullDown)));
+          FormatVoltage(NominalVoltage(model.conditions().V, TopOf(design), pullDown)));
   const KeyWindow window = model.window(pullDown);
   const bool hex = ui.at("ADHexCB").value;
   setText("ADCntMinEF", CountText(window.low, hex));

@@ -6,6 +6,7 @@
 
 #include "codegen/export.h"
 #include "design/appinfo.h"
+#include "design/plaindesign.h"
 #include "io/outputfiles.h"
 
 namespace tavlin {
@@ -32,6 +33,7 @@ DecoderDocument DocumentOf(const KbdCalcWI& w, const KeySet& decoded) {
   document.drawn = decoded;
   document.version = std::string(kShortVersion);
   document.makerAddress = std::string(kMakerAddress);
+  w.DescribeChain(document);
   return document;
 }
 
@@ -39,8 +41,12 @@ DecoderDocument DocumentOf(const KbdCalcWI& w, const KeySet& decoded) {
 
 OutputDesign OutputDesignOf(const KbdCalcWI& w) {
   OutputDesign design;
-  design.ladder = w.ReadLadder();
-  design.model = WindowModel(w.ReadConditions(), design.ladder.top);
+  const DesignData plain = PlainDesignOf(w);
+  design.ladder = plain.ladder;
+  design.kind = plain.kind;
+  design.chain = plain.chain;
+  design.pullDowns = PullDownsOf(plain);
+  design.model = ModelOf(plain);
   design.keys = w.DecodedKeys();
   KeySet decoded;
   for (const DecoderKey& key : design.keys) decoded.set(static_cast<std::size_t>(key.position));

@@ -59,6 +59,10 @@ struct Design {
   std::array<std::string, kDesignFields.size()> fields;  // texts, exactly as typed
   std::array<std::string, 8> hi;                         // HiSideREF(0..7)
   std::array<std::string, 7> lo;                         // LoSideREF(0..6)
+  // The ladder's wiring, and for the chain ladder its resistor texts as typed: chain[0] the top
+  // R0, chain[i] the resistor Ri above key i's tap (ChainREF(0..63)).
+  LadderKind ladder = LadderKind::Matrix;
+  std::array<std::string, 64> chain;
   int seriesRow = 4;                                     // SeriesPU, 0 (E6) to 5 (E192)
   bool enhanced = false;              // the goal: MaxDistRB on (else MinNumValRB)
   bool hex = false;                   // ADHexCB
@@ -110,6 +114,11 @@ std::string DesignText(const Design& design);
 // The words a version 2 file gives the goal and the code style's buttons; nothing for a name no
 // button has. The command line's --json speaks the same words.
 std::string_view GoalWord(bool enhanced);
+// The ladder's wiring in a version 2 file and --json: "matrix" or "chain"; any other word reads
+// as the matrix.
+inline constexpr std::array<std::string_view, 2> kLadderKindWords = {"matrix", "chain"};
+std::string_view LadderKindWord(LadderKind kind);
+LadderKind LadderKindOfWord(std::string_view word);
 std::optional<std::string_view> LimitStyleWord(std::string_view button);
 std::optional<std::string_view> KeyCodeStyleWord(std::string_view button);
 

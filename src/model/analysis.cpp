@@ -8,9 +8,13 @@
 namespace tavlin {
 
 ResultBasis BasisOf(const DesignModel& design) {
-  return BasisOf(design.conditions, design.ladder, design.typed.keys,
-                 Human2Double(FieldText(design.typed, "ADMaxImpEF")), design.typed.seriesRow,
-                 !design.typed.enhanced);
+  const double impedance = Human2Double(FieldText(design.typed, "ADMaxImpEF"));
+  if (design.typed.ladder == LadderKind::Chain) {
+    return ChainBasisOf(design.conditions, design.chain, design.typed.keys, impedance,
+                        design.typed.seriesRow, !design.typed.enhanced);
+  }
+  return BasisOf(design.conditions, design.ladder, design.typed.keys, impedance,
+                 design.typed.seriesRow, !design.typed.enhanced);
 }
 
 bool DesignAnalysis::describes(const DesignModel& now) const {
@@ -23,9 +27,8 @@ DesignAnalysis Analyse(const DesignModel& typed) {
   result.design = design;
   result.basis = BasisOf(typed);
   const WindowModel model = ModelOf(design);
-  const Extent extent = ExtentOf(design.keys);
-  const KeySet marked = AnalyseOverlaps(model, design.ladder, design.keys, extent).overlapping;
-  const LadderWindows windows = WindowsOf(model, design.ladder, design.keys, extent);
+  const KeySet marked = OverlappingKeysOf(design);
+  const std::array<double, 64> pullDowns = PullDownsOf(design);
   result.idle = model.idleWindow();
   const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
   for (int n = 0; n < order.count; ++n) {
@@ -35,13 +38,21 @@ DesignAnalysis Analyse(const DesignModel& typed) {
     key.row = KeyRow(k);
     key.column = KeyColumn(k);
     key.name = design.names[static_cast<std::size_t>(k)];
-    const double pullDown = PullDown(design.ladder, key.row, key.column);
-    key.voltage = NominalVoltage(design.conditions.V, design.ladder.top, pullDown);
+    const double pullDown = pullDowns[static_cast<std::size_t>(k)];
+    key.voltage = NominalVoltage(design.conditions.V, TopOf(design), pullDown);
     key.window = model.window(pullDown);
     key.marked = marked.test(static_cast<std::size_t>(k));
     (key.marked ? result.marked : result.good) += 1;
     result.keys.push_back(std::move(key));
   }
+  if (design.kind == LadderKind::Chain) {
+    const Separation separation = ChainWindowsOf(model, design.chain).separation;
+    result.solved = separation.solved && marked.none();
+    result.margin = separation.margin;
+    return result;
+  }
+  const Extent extent = ExtentOf(design.keys);
+  const LadderWindows windows = WindowsOf(model, design.ladder, design.keys, extent);
   const Separation separation = SeparationOf(windows, result.idle);
   result.solved = separation.solved && marked.none();
   result.margin = separation.margin;
@@ -54,7 +65,7 @@ std::vector<DecoderKey> DecodedKeys(const DesignAnalysis& analysis) {
   for (const KeyResult& key : analysis.keys) {
     if (!key.marked) good.set(static_cast<std::size_t>(key.position));
   }
-  return DecoderKeysOf(ModelOf(d), d.ladder, good, d.names);
+  return DecoderKeysOf(ModelOf(d), PullDownsOf(d), good, d.names);
 }
 
 }  // namespace tavlin

@@ -1,0 +1,53 @@
+// The chain ladder in the design window: the wiring, the chain's texts, and Find Resistor
+// Values on a chain.
+#include "analysis/designdata.h"
+#include "design/kbdcalcwi.h"
+#include "design/plaindesign.h"
+#include "search/chainsearch.h"
+
+namespace tavlin {
+
+Chain KbdCalcWI::ReadChain() const {
+  return ReadChainTexts(chainTexts, ChainKeysOf(PresentKeys()));
+}
+
+void KbdCalcWI::SetLadderKind(LadderKind kind) {
+  if (kind == ladderKind) return;
+  ladderKind = kind;
+  if (chainChanged) chainChanged();
+}
+
+void KbdCalcWI::SetChainText(int i, std::string text) {
+  if (i < 0 || i >= kMaxChainKeys) return;
+  chainTexts[static_cast<std::size_t>(i)] = std::move(text);
+  if (chainChanged) chainChanged();
+}
+
+void KbdCalcWI::FindChainValuesAction() {
+  FillFormatTables(formatTables);
+  const ChainResult found = FindChainValues(ChainInputOf(ReadBestInput()));
+  for (std::size_t i = 0; i < chainTexts.size(); ++i) chainTexts[i] = found.texts[i];
+  if (chainChanged) chainChanged();
+  RunCheck();
+  setText("DeltaEF", "");
+  NoKeysPressed = true;
+  setText("WorstST", std::to_string(WorstKeyIndex));
+  ui.setEnabled(ui.at("GenCodePB"), true);
+  AnnounceMisreadFields(false, true);
+}
+
+void KbdCalcWI::DescribeChain(DecoderDocument& document) const {
+  document.ladder = ladderKind;
+  if (!ChainLadder()) return;
+  const KeySet keys = PresentKeys();
+  const int count = ChainKeysOf(keys);
+  document.chain.assign(chainTexts.begin(), chainTexts.begin() + count);
+  const LadderOrder order = LadderOrderOf(keys, Extent{8, 8});
+  for (int n = 0; n < order.count; ++n) {
+    const int k = order.order[static_cast<std::size_t>(n)];
+    document.chainNames.push_back(ui.at("KeyNameEF", k).text);
+    document.chainPositions.push_back(k);
+  }
+}
+
+}  // namespace tavlin

@@ -125,7 +125,7 @@ void KbdCalcWI::ShowBestRun(BestRun& run) {
   FillFormatTables(formatTables);
   if (run.chain) {
     for (std::size_t i = 0; i < chainTexts.size(); ++i) chainTexts[i] = run.chainResult.texts[i];
-    if (chainChanged) chainChanged();
+    NotifyChainChanged();
   } else {
     for (int i = 7; i >= 0; --i) {
       ui.setText(HiSideREF(i), run.result.texts.hi[static_cast<std::size_t>(i)]);

@@ -11,23 +11,38 @@ Chain KbdCalcWI::ReadChain() const {
   return ReadChainTexts(chainTexts, ChainKeysOf(PresentKeys()));
 }
 
+int KbdCalcWI::WatchChain(std::function<void()> watcher) {
+  chainWatchers_.emplace_back(++nextChainToken_, std::move(watcher));
+  return nextChainToken_;
+}
+
+void KbdCalcWI::UnwatchChain(int token) {
+  std::erase_if(chainWatchers_, [token](const auto& w) { return w.first == token; });
+}
+
+void KbdCalcWI::NotifyChainChanged() const {
+  // A copy: a watcher may add or remove watchers.
+  const auto watchers = chainWatchers_;
+  for (const auto& [token, watcher] : watchers) watcher();
+}
+
 void KbdCalcWI::SetLadderKind(LadderKind kind) {
   if (kind == ladderKind) return;
   ladderKind = kind;
-  if (chainChanged) chainChanged();
+  NotifyChainChanged();
 }
 
 void KbdCalcWI::SetChainText(int i, std::string text) {
   if (i < 0 || i >= kMaxChainKeys) return;
   chainTexts[static_cast<std::size_t>(i)] = std::move(text);
-  if (chainChanged) chainChanged();
+  NotifyChainChanged();
 }
 
 void KbdCalcWI::FindChainValuesAction() {
   FillFormatTables(formatTables);
   const ChainResult found = FindChainValues(ChainInputOf(ReadBestInput()));
   for (std::size_t i = 0; i < chainTexts.size(); ++i) chainTexts[i] = found.texts[i];
-  if (chainChanged) chainChanged();
+  NotifyChainChanged();
   RunCheck();
   setText("DeltaEF", "");
   NoKeysPressed = true;

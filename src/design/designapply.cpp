@@ -179,7 +179,7 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
 
   w.ladderKind = d.ladder;
   w.chainTexts = d.chain;
-  if (w.chainChanged) w.chainChanged();
+  w.NotifyChainChanged();
 
   w.RecountExtent();
   // The key inspection starts afresh.

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "analysis/chain.h"
 #include "analysis/keywindow.h"
@@ -123,8 +125,11 @@ class KbdCalcWI {
   void SetLadderKind(LadderKind kind);
   // An edit of chain resistor text i (0 .. kMaxChainKeys - 1; others are ignored).
   void SetChainText(int i, std::string text);
-  // Told after every change of the wiring or a chain text, so that a view can follow.
-  std::function<void()> chainChanged;
+  // Views are told after every change of the wiring or a chain text, so that they can follow.
+  // WatchChain returns a token for UnwatchChain.
+  int WatchChain(std::function<void()> watcher);
+  void UnwatchChain(int token);
+  void NotifyChainChanged() const;
 
   // ---- Controls most used by the logic, resolved once ----
   Control& KeyCA(int k) { return *keyCA_[static_cast<std::size_t>(k)]; }
@@ -280,6 +285,8 @@ class KbdCalcWI {
   void sizeChange(Control& field, bool& disableRedraw);
 
   WindowLayout layout_;
+  std::vector<std::pair<int, std::function<void()>>> chainWatchers_;
+  int nextChainToken_ = 0;
   std::array<Control*, 64> keyCA_{};
   std::array<Control*, 64> keyNameEF_{};
   std::array<Control*, 8> hiSideREF_{};

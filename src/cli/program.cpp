@@ -359,11 +359,11 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       request, raw);
   CLI::App* generate = AddCommand(
       app, "generate",
-      "Generate the C decoder: finds resistor values first unless --hi is given or the "
-      "--design file holds them (--find searches all the same), then writes the decoder to FILE "
-      "(replaced in one step, and "
+      "Generate the C decoder: finds resistor values first unless --hi (or --chain) is given or "
+      "the --design file holds them (--find searches all the same), then writes the decoder to "
+      "FILE (replaced in one step, and "
       "the summary printed) or to standard output. --format writes it for Arduino, Zephyr, "
-      "Linux, ESP-IDF or as JSON instead. With -o, --json adds a \"generated\" member: the "
+      "Linux, ESP-IDF or as JSON instead, or the bill of materials. With -o, --json adds a \"generated\" member: the "
       "format, the files written and the save summary.",
       request, raw);
   CLI::Option* output =

@@ -90,7 +90,9 @@ void App::showLadder() {
     chainWindow_ = new ChainTableWindow(*design_, history_.get(), designWindow_);
     chainWindow_->show();
   } else if (!chain && chainWindow_ != nullptr) {
-    delete chainWindow_.data();
+    chainWindow_->hide();
+    chainWindow_->deleteLater();
+    chainWindow_ = nullptr;
   }
 }
 

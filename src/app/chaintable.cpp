@@ -86,15 +86,15 @@ void ChainTableWindow::refresh() {
     labels << QStringLiteral("R%1").arg(i);
     const bool key = i < windows.keys && i < order.count;
     const int position = key ? order.order[static_cast<std::size_t>(i)] : -1;
-    cell(i, KeyColumn,
+    cell(i, KeyCell,
          key ? Q(design_.ui.at("KeyNameEF", position).text) +
                    QStringLiteral("  (%1,%2)").arg(KeyRow(position)).arg(KeyColumn(position))
              : QString(),
          false);
-    cell(i, ResistorColumn, Q(design_.chainTexts[static_cast<std::size_t>(i)]), true);
+    cell(i, ResistorCell, Q(design_.chainTexts[static_cast<std::size_t>(i)]), true);
     if (!key) {
-      cell(i, PullDownColumn, QString(), false);
-      cell(i, WindowColumn, QString(), false);
+      cell(i, PullDownCell, QString(), false);
+      cell(i, WindowCell, QString(), false);
       continue;
     }
     const double pullDown = windows.pullDown[static_cast<std::size_t>(i)];
@@ -102,11 +102,11 @@ void ChainTableWindow::refresh() {
     FillFormatTables(tables);
     const std::string ohms = pullDown >= kOpenChainOhms ? std::string("open")
                                                         : Double2HumanValue(pullDown, 4, tables);
-    cell(i, PullDownColumn, Q(ohms), false);
+    cell(i, PullDownCell, Q(ohms), false);
     const KeyWindow w = windows.window[static_cast<std::size_t>(i)];
     const bool marked = windows.marked.test(static_cast<std::size_t>(i));
     QTableWidgetItem* item =
-        cell(i, WindowColumn,
+        cell(i, WindowCell,
              QStringLiteral("%1 .. %2%3")
                  .arg(w.low)
                  .arg(w.high)
@@ -119,7 +119,7 @@ void ChainTableWindow::refresh() {
 }
 
 void ChainTableWindow::edited(QTableWidgetItem* item) {
-  if (refreshing_ || item->column() != ResistorColumn) return;
+  if (refreshing_ || item->column() != ResistorCell) return;
   const std::string text = item->text().toStdString();
   if (text == design_.chainTexts[static_cast<std::size_t>(item->row())]) return;
   if (history_ != nullptr) {

@@ -21,7 +21,7 @@ class ChainTableWindow : public QWidget {
 
  public:
   // Column of the table: the key at the tap, the resistor's text, the pull-down, the window.
-  enum Column { KeyColumn = 0, ResistorColumn = 1, PullDownColumn = 2, WindowColumn = 3 };
+  enum Column { KeyCell = 0, ResistorCell = 1, PullDownCell = 2, WindowCell = 3 };
 
   // `history` (may be null) makes every edit of a resistor text one step of Undo.
   ChainTableWindow(KbdCalcWI& design, DesignHistory* history, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 // The chain ladder in the design window: the wiring, the chain's texts, and Find Resistor
 // Values on a chain.
+#include <algorithm>
+
 #include "analysis/designdata.h"
 #include "design/kbdcalcwi.h"
 #include "design/plaindesign.h"
@@ -21,9 +23,16 @@ void KbdCalcWI::UnwatchChain(int token) {
 }
 
 void KbdCalcWI::NotifyChainChanged() const {
-  // A copy: a watcher may add or remove watchers.
-  const auto watchers = chainWatchers_;
-  for (const auto& [token, watcher] : watchers) watcher();
+  // A watcher may add or remove watchers: each one still watching when its turn comes is told.
+  std::vector<int> tokens;
+  for (const auto& w : chainWatchers_) tokens.push_back(w.first);
+  for (const int token : tokens) {
+    const auto it = std::find_if(chainWatchers_.begin(), chainWatchers_.end(),
+                                 [token](const auto& w) { return w.first == token; });
+    if (it == chainWatchers_.end()) continue;
+    const std::function<void()> watcher = it->second;
+    watcher();
+  }
 }
 
 void KbdCalcWI::SetLadderKind(LadderKind kind) {

@@ -65,8 +65,7 @@ KeySet DecodedKeySetOf(const DesignData& design) {
 }
 
 std::vector<DecoderKey> DecodedKeysOf(const DesignData& design) {
-  return DecoderKeysOf(ModelOf(design), PullDownsOf(design), DecodedKeySetOf(design),
-                       design.names);
+  return DecoderKeysOf(ModelOf(design), PullDownsOf(design), DecodedKeySetOf(design), design.names);
 }
 
 }  // namespace tavlin

@@ -134,8 +134,8 @@ void SimulateChunk(const Plan& p, std::uint64_t seed, std::int64_t chunk, std::i
   SplitMix64 seeder(seed + 4 * static_cast<std::uint64_t>(chunk) * 0x9E3779B97F4A7C15u);
   Xoshiro256 random(seeder);
   std::vector<double> value(p.nominal.size());
-  std::array<double, 8> columnSum{};  // column[1] + ... + column[c]
-  std::array<double, 8> rowSum{};     // row[0] + ... + row[r - 1]
+  std::array<double, 8> columnSum{};             // column[1] + ... + column[c]
+  std::array<double, 8> rowSum{};                // row[0] + ... + row[r - 1]
   std::vector<double> tapSum(p.nominal.size());  // chain: R1 + ... + Ri
   for (std::int64_t b = 0; b < count; ++b) {
     const double excursion = p.tLow + (p.tHigh - p.tLow) * random.uniform() - 25;

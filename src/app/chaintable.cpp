@@ -24,10 +24,10 @@ ChainTableWindow::ChainTableWindow(KbdCalcWI& design, DesignHistory* history, QW
   setObjectName(QStringLiteral("ChainLadderWindow"));
   setWindowTitle(QStringLiteral("Chain Ladder"));
   auto* layout = new QVBoxLayout(this);
-  note_ = new QLabel(QStringLiteral(
-                         "Every key on its own tap of one chain: R0 pulls the A/D input up to the "
-                         "reference, Ri runs from the tap of the key above to the key's own."),
-                     this);
+  note_ = new QLabel(
+      QStringLiteral("Every key on its own tap of one chain: R0 pulls the A/D input up to the "
+                     "reference, Ri runs from the tap of the key above to the key's own."),
+      this);
   note_->setWordWrap(true);
   layout->addWidget(note_);
   table_ = new QTableWidget(0, 4, this);
@@ -100,18 +100,17 @@ void ChainTableWindow::refresh() {
     const double pullDown = windows.pullDown[static_cast<std::size_t>(i)];
     FormatTables tables;
     FillFormatTables(tables);
-    const std::string ohms = pullDown >= kOpenChainOhms ? std::string("open")
-                                                        : Double2HumanValue(pullDown, 4, tables);
+    const std::string ohms =
+        pullDown >= kOpenChainOhms ? std::string("open") : Double2HumanValue(pullDown, 4, tables);
     cell(i, PullDownCell, Q(ohms), false);
     const KeyWindow w = windows.window[static_cast<std::size_t>(i)];
     const bool marked = windows.marked.test(static_cast<std::size_t>(i));
-    QTableWidgetItem* item =
-        cell(i, WindowCell,
-             QStringLiteral("%1 .. %2%3")
-                 .arg(w.low)
-                 .arg(w.high)
-                 .arg(marked ? QStringLiteral("  overlaps") : QString()),
-             false);
+    QTableWidgetItem* item = cell(i, WindowCell,
+                                  QStringLiteral("%1 .. %2%3")
+                                      .arg(w.low)
+                                      .arg(w.high)
+                                      .arg(marked ? QStringLiteral("  overlaps") : QString()),
+                                  false);
     item->setForeground(marked ? QColor(255, 0, 0) : palette().color(QPalette::Text));
   }
   table_->setVerticalHeaderLabels(labels);

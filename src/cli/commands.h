@@ -54,8 +54,8 @@ inline constexpr std::string_view kSeriesNames[] = {"E6", "E12", "E24", "E48", "
 // The user actions that enter the options, in the fixed order: contact, columns, rows,
 // reference voltage, resolution, accuracy, impedance, series, tolerance, temperature max and
 // min, tempco, key additions and removals, key names, the ladder's wiring, resistor values,
-// optimisation goal, code style. Throws std::invalid_argument for a value no control accepts (an unknown series
-// or style, more resistor values than fields).
+// optimisation goal, code style. Throws std::invalid_argument for a value no control accepts (an
+// unknown series or style, more resistor values than fields).
 std::vector<ScriptAction> ActionsFor(const DesignOptions& options);
 
 enum class Command { Find, Check, Inspect, Generate, Map, Verify, Best };

@@ -363,7 +363,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       "the --design file holds them (--find searches all the same), then writes the decoder to "
       "FILE (replaced in one step, and "
       "the summary printed) or to standard output. --format writes it for Arduino, Zephyr, "
-      "Linux, ESP-IDF or as JSON instead, or the bill of materials. With -o, --json adds a \"generated\" member: the "
+      "Linux, ESP-IDF or as JSON instead, or the bill of materials. With -o, --json adds a "
+      "\"generated\" member: the "
       "format, the files written and the save summary.",
       request, raw);
   CLI::Option* output =

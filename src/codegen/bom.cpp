@@ -99,8 +99,8 @@ Output BomOutput(const OutputDesign& design) {
       where += (i > 0 ? "; " : "") + line.parts[i]->designator + " " + line.parts[i]->where;
     }
     text += CsvField(designators) + "," + CsvField(line.value + " ohm") + "," +
-            CsvField(tolerance) + "," + CsvField(tempco) + "," +
-            std::to_string(line.parts.size()) + "," + CsvField(where) + "\n";
+            CsvField(tolerance) + "," + CsvField(tempco) + "," + std::to_string(line.parts.size()) +
+            "," + CsvField(where) + "\n";
   }
 
   Output output;

@@ -244,8 +244,9 @@ std::string DecoderText(const DecoderDocument& d, const std::vector<DecoderKey>&
                  " ---(To A/D input)--- ", tapLine(0)}));
     e = s + 2;
     for (std::size_t i = 1; i < d.chain.size(); ++i) {
-      Put(lines, e, BoxLine({"/*" + std::string(17, ' ') + "R", Dec(static_cast<std::int64_t>(i)),
-                             " ", d.chain[i], " --- ", tapLine(i)}));
+      Put(lines, e,
+          BoxLine({"/*" + std::string(17, ' ') + "R", Dec(static_cast<std::int64_t>(i)), " ",
+                   d.chain[i], " --- ", tapLine(i)}));
       ++e;
     }
   } else {

@@ -35,7 +35,7 @@ struct DecoderDocument {
   bool minimumValues = true;      // "Minimum number of values" rather than enhanced distinction
   int maxRow = 0;                 // the drawing shows rows 0..maxRow, columns 0..maxColumn
   int maxColumn = 0;
-  KeySet drawn;              // the positions drawn as keys (the decoded keys)
+  KeySet drawn;  // the positions drawn as keys (the decoded keys)
   // The wiring. For the chain ladder the drawing lists the chain instead of the matrix:
   // chain[0] the top R0, chain[i] the resistor Ri above key i's tap, as typed, and the names
   // and positions of the chain's keys in chain order.

@@ -493,8 +493,8 @@ LadderKind LadderKindOfWord(std::string_view word) {
 
 bool SameSettings(const Design& a, const Design& b) {
   if (a.fields != b.fields || a.hi != b.hi || a.lo != b.lo || a.ladder != b.ladder ||
-      a.chain != b.chain || a.seriesRow != b.seriesRow ||
-      a.enhanced != b.enhanced || a.keys != b.keys || a.codeStyle.limits != b.codeStyle.limits ||
+      a.chain != b.chain || a.seriesRow != b.seriesRow || a.enhanced != b.enhanced ||
+      a.keys != b.keys || a.codeStyle.limits != b.codeStyle.limits ||
       a.codeStyle.keyCodes != b.codeStyle.keyCodes || a.codeStyle.adType != b.codeStyle.adType ||
       a.codeStyle.returnType != b.codeStyle.returnType) {
     return false;

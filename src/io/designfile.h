@@ -63,7 +63,7 @@ struct Design {
   // R0, chain[i] the resistor Ri above key i's tap (ChainREF(0..63)).
   LadderKind ladder = LadderKind::Matrix;
   std::array<std::string, 64> chain;
-  int seriesRow = 4;                                     // SeriesPU, 0 (E6) to 5 (E192)
+  int seriesRow = 4;                  // SeriesPU, 0 (E6) to 5 (E192)
   bool enhanced = false;              // the goal: MaxDistRB on (else MinNumValRB)
   bool hex = false;                   // ADHexCB
   KeySet keys;                        // positions with a key

@@ -23,10 +23,9 @@ using cli_test::TempDir;
 using Json = nlohmann::json;
 
 // Three keys in one row on 10 bits, +-1 count, wired one by one with the chain typed.
-const std::vector<std::string> kThreeKeys = {"--rows",   "1",      "--cols",     "3",
-                                             "--bits",   "10",     "--accuracy", "1",
-                                             "--impedance", "10k", "--ladder",   "chain",
-                                             "--chain",  "10k,1k,2.2k"};
+const std::vector<std::string> kThreeKeys = {
+    "--rows", "1",           "--cols", "3",        "--bits", "10",      "--accuracy",
+    "1",      "--impedance", "10k",    "--ladder", "chain",  "--chain", "10k,1k,2.2k"};
 
 std::vector<std::string> With(std::vector<std::string> args, std::vector<std::string> more) {
   args.insert(args.end(), more.begin(), more.end());
@@ -59,10 +58,9 @@ TEST(ChainCommandLine, CheckListsTheChainAndTheKeysWindowsFromIt) {
   EXPECT_TRUE(j["solved"].get<bool>());
 
   // The same keys as a matrix: nothing of the chain, the matrix fields as ever.
-  const ProcessResult matrix =
-      RunProcess(TAVLIN_KBD, {"check", "--rows", "1", "--cols", "3", "--bits", "10",
-                              "--accuracy", "1", "--impedance", "10k", "--chain", "10k,1k",
-                              "--hi", "10k,1k,1k", "--json"});
+  const ProcessResult matrix = RunProcess(
+      TAVLIN_KBD, {"check", "--rows", "1", "--cols", "3", "--bits", "10", "--accuracy", "1",
+                   "--impedance", "10k", "--chain", "10k,1k", "--hi", "10k,1k,1k", "--json"});
   ASSERT_EQ(matrix.status, 0) << matrix.err;
   const Json m = Json::parse(matrix.out);
   EXPECT_FALSE(m["design"]["ladder"].contains("kind"));
@@ -103,7 +101,8 @@ TEST(ChainScript, LadderLinesAndChainFieldsAndTheDumpOfEither) {
     const char* line;
     const char* error;
   } bad[] = {
-      {"type ChainREF(64) \"1k\"", "line 1: bad index in ChainREF(64): ChainREF has members 0 to 63"},
+      {"type ChainREF(64) \"1k\"",
+       "line 1: bad index in ChainREF(64): ChainREF has members 0 to 63"},
       {"type ChainREF(01) \"1k\"", "line 1: bad index in ChainREF(01)"},
       {"ladder star", "line 1: ladder takes matrix or chain: ladder chain"},
       {"ladder chain matrix", "line 1: ladder takes matrix or chain"},
@@ -124,9 +123,9 @@ TEST(ChainScript, LadderLinesAndChainFieldsAndTheDumpOfEither) {
 TEST(ChainEndToEnd, E24FourByFourOnTenBitsFoundSavedGeneratedAndRun) {
   TempDir dir;
   const std::string design = dir.file("keypad.tkd");
-  const std::vector<std::string> keypad = {"--rows", "4", "--cols", "4", "--bits", "10",
-                                           "--accuracy", "1", "--impedance", "10k", "--series",
-                                           "E24"};
+  const std::vector<std::string> keypad = {"--rows",      "4",   "--cols",     "4",
+                                           "--bits",      "10",  "--accuracy", "1",
+                                           "--impedance", "10k", "--series",   "E24"};
   const ProcessResult matrix = RunProcess(TAVLIN_KBD, With({"best", "--json"}, keypad));
   ASSERT_EQ(matrix.status, 0) << matrix.err;
   const Json m = Json::parse(matrix.out);
@@ -147,7 +146,8 @@ TEST(ChainEndToEnd, E24FourByFourOnTenBitsFoundSavedGeneratedAndRun) {
   const Json keys = Json::parse(check.out)["keys"];
   ASSERT_EQ(keys.size(), 16u);
   const std::string code = dir.file("keypad.c");
-  const ProcessResult generate = RunProcess(TAVLIN_KBD, {"generate", "--design", design, "-o", code});
+  const ProcessResult generate =
+      RunProcess(TAVLIN_KBD, {"generate", "--design", design, "-o", code});
   ASSERT_EQ(generate.status, 0) << generate.err;
   EXPECT_NE(ReadFile(code).find("every key on its own tap of one chain"), std::string::npos);
 

@@ -75,7 +75,7 @@ Bom ReadBom(const KbdCalcWI& w) {
 
 TEST(BillOfMaterials, MatrixListsTheTopColumnAndRowResistorsInUse) {
   KbdCalcWI w;
-  ThreeByTwo(w);  // the top, one column resistor, two row resistors
+  ThreeByTwo(w);                    // the top, one column resistor, two row resistors
   Type(w, "LoSideREF", "1,5k", 1);  // a text that needs quoting
   Type(w, "HiSideREF", "4.7k", 5);  // beyond the keys: not part of the keypad
   const Bom bom = ReadBom(w);

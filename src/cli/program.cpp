@@ -86,10 +86,11 @@ constexpr const char* kScriptHelp =
     "  save PATH               save the design to a file, as File > Save Design As\n"
     "  best                    Find Best Values, as the Design menu item (its advice, when not\n"
     "                          every key can be told apart, goes to standard error)\n"
-    "  ladder matrix|chain     how the keys are wired, as Design > Ladder; on a chain every key\n"
-    "                          has its own tap, and its resistors are typed as ChainREF(0) (the\n"
-    "                          top) to ChainREF(63), chain key i being the i-th key in ladder\n"
-    "                          order; dump lists them while the ladder is a chain\n"
+    "  ladder matrix|chain     how the keys are wired (Design > Wire Keys One by One); on a\n"
+    "                          chain every key has its own tap, and its resistors are typed\n"
+    "                          as ChainREF(0) (the top) to ChainREF(63), chain key i being the\n"
+    "                          i-th key in ladder order; dump lists them while the ladder is a\n"
+    "                          chain\n"
     "Key k lies in row 7 - k/8 (row 0 at the bottom) and column k mod 8.\n"
     "A message box goes to standard error as \"message: TEXT\" and the run goes on; a press of "
     "a disabled button does nothing and writes a note. The first wrong line stops the run with "
@@ -192,7 +193,7 @@ void AddDesignOptions(CLI::App& cmd, DesignOptions& d, RawKeys& raw) {
       ->check(ListValidator(7));
   text("--ladder", d.ladder,
        "how the keys are wired: matrix (rows and columns, the default) or chain (every key on "
-       "its own tap of one resistor chain, in ladder order; Design > Ladder)",
+       "its own tap of one resistor chain, in ladder order; Design > Wire Keys One by One)",
        resistors)
       ->type_name("KIND")
       ->check(CLI::IsMember({"matrix", "chain"}));

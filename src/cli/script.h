@@ -25,7 +25,7 @@ enum class ActionKind {
   Open,        // open "PATH": open a design file (File > Open Design)
   Save,        // save "PATH": save the design to a file (File > Save Design As)
   Best,        // best: Find Best Values, as the Design menu item
-  Ladder,      // ladder matrix|chain: the wiring, as Design > Ladder
+  Ladder,      // ladder matrix|chain: the wiring (Design > Wire Keys One by One)
 };
 
 struct ScriptAction {

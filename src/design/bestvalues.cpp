@@ -46,7 +46,8 @@ std::string AdviceMessage(const BestRun& run) {
 
 std::string ChainOfferLine(const BestRun& run) {
   if (!run.chainOffer) return {};
-  return "Or " + Describe(*run.chainOffer) + ", with no other change (Design > Ladder > Chain).";
+  return "Or " + Describe(*run.chainOffer) +
+         ", with no other change (Design > Wire Keys One by One).";
 }
 
 std::vector<std::string> SuggestionTexts(const BestRun& run) {

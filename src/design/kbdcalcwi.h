@@ -120,8 +120,8 @@ class KbdCalcWI {
   bool ChainLadder() const { return ladderKind == LadderKind::Chain; }
   // The chain as its texts read, for the present keys.
   Chain ReadChain() const;
-  // Design > Ladder: the wiring. Results and inspection of the other wiring turn stale, as
-  // after an edit of a resistor field.
+  // Design > Wire Keys One by One: the wiring. Results and inspection of the other wiring turn
+  // stale, as after an edit of a resistor field.
   void SetLadderKind(LadderKind kind);
   // An edit of chain resistor text i (0 .. kMaxChainKeys - 1; others are ignored).
   void SetChainText(int i, std::string text);

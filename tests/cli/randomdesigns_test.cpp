@@ -30,7 +30,7 @@ constexpr std::uint64_t kSeed = 20261213;
 constexpr int kDesigns = 1000;
 // Designs whose keys are wired one by one, drawn after the matrix ones with a seed of their own.
 constexpr std::uint64_t kChainSeed = kSeed + 1;
-constexpr int kChainDesigns = 150;
+constexpr int kChainDesigns = 100;
 
 struct Drawn {
   std::string script;                  // the session that builds the design

@@ -170,7 +170,8 @@ void PrintSummary(KbdCalcWI& w, std::ostream& out) {
   const DesignData design = PlainDesignOf(w);
   if (w.ChainLadder()) {
     out << "Resistor values (every key on its own tap of one chain):\n";
-    for (int i = 0; i < design.chain.keys; ++i) {
+    // The top has a line even without a key.
+    for (int i = 0; i < std::max(design.chain.keys, 1); ++i) {
       out << (i == 0 ? "  top      " : "  chain    ") << PadRight(Member("ChainREF", i), 13) << ' '
           << Shown(w.chainTexts[static_cast<std::size_t>(i)]) << '\n';
     }

@@ -57,59 +57,11 @@ std::vector<std::string> SuggestionTexts(const BestRun& run) {
 }
 
 BestInput KbdCalcWI::ReadBestInput() const {
-  BestInput input;
-  input.seriesRow = ui.at("SeriesPU").row;
-  input.keys = PresentKeys();
-  input.extent = DesignExtent();
-  input.impedance = engValue("ADMaxImpEF");
-  input.conditions = ReadConditions();
-  return input;
+  return PrepareBestRun().input;
 }
 
 BestRun KbdCalcWI::PrepareBestRun() const {
-  BestRun run;
-  run.input = ReadBestInput();
-  run.chain = ChainLadder();
-  for (int k = 0; k < 64; ++k) {
-    if (run.input.keys.test(static_cast<std::size_t>(k)) && Inside(run.input.extent, k)) {
-      ++run.keys;
-    }
-  }
-  return run;
-}
-
-bool ComputeBestRun(BestRun& run, const std::atomic<bool>* cancel,
-                    const std::function<void()>& advising) {
-  if (run.chain) {
-    const ChainSearchInput input = ChainInputOf(run.input);
-    run.chainResult = FindBestChain(input);
-    run.result = BestResult{};
-    run.result.score = run.chainResult.score;
-    run.result.separation = run.chainResult.windows.separation;
-    // The chain's keys in ladder order, each apart unless its window is marked.
-    const LadderOrder order = LadderOrderOf(run.input.keys, run.input.extent);
-    for (int n = 0; n < order.count && n < run.chainResult.windows.keys; ++n) {
-      if (!run.chainResult.windows.marked.test(static_cast<std::size_t>(n))) {
-        run.result.apart.set(static_cast<std::size_t>(order.order[static_cast<std::size_t>(n)]));
-      }
-    }
-    return cancel == nullptr || !cancel->load();
-  }
-  if (cancel == nullptr) {
-    run.result = FindBestValues(run.input);
-  } else {
-    std::optional<BestResult> result = FindBestValues(run.input, *cancel);
-    if (!result) return false;
-    run.result = std::move(*result);
-  }
-  if (!run.result.score.solved() && run.keys > 0) {
-    if (advising) advising();
-    run.advice = AdviseChanges(run.input, cancel);
-  }
-  if (run.keys > 0 && (cancel == nullptr || !cancel->load())) {
-    run.chainOffer = OfferChain(run.input, run.result.score);
-  }
-  return cancel == nullptr || !cancel->load();
+  return session.prepareBest(ReadDesignModel());
 }
 
 void KbdCalcWI::ShowBestRun(BestRun& run) {
@@ -161,7 +113,7 @@ std::optional<Suggestion> KbdCalcWI::ChooseAdvice(const BestRun& run) {
 bool KbdCalcWI::DesignFindBestValues_Action() {
   if (!CheckCalcRs() || !CheckConverter()) return false;
   BestRun run = PrepareBestRun();
-  ComputeBestRun(run);
+  session.best(run);
   ShowBestRun(run);
   if (const std::optional<Suggestion> chosen = ChooseAdvice(run)) ApplySuggestion(*chosen);
   return true;

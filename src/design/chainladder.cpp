@@ -60,18 +60,4 @@ void KbdCalcWI::FindChainValuesAction() {
   AnnounceMisreadFields(false, true);
 }
 
-void KbdCalcWI::DescribeChain(DecoderDocument& document) const {
-  document.ladder = ladderKind;
-  if (!ChainLadder()) return;
-  const KeySet keys = PresentKeys();
-  const int count = ChainKeysOf(keys);
-  document.chain.assign(chainTexts.begin(), chainTexts.begin() + count);
-  const LadderOrder order = LadderOrderOf(keys, Extent{8, 8});
-  for (int n = 0; n < order.count; ++n) {
-    const int k = order.order[static_cast<std::size_t>(n)];
-    document.chainNames.push_back(ui.at("KeyNameEF", k).text);
-    document.chainPositions.push_back(k);
-  }
-}
-
 }  // namespace tavlin

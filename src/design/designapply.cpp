@@ -25,14 +25,6 @@ constexpr std::string_view kOutputs[] = {"ADOutputVoltageEF", "ADCntMinEF", "ADC
 // A design file is a few kilobytes; anything far larger is not one.
 constexpr std::streamoff kMaxDesignFileSize = 16 * 1024 * 1024;
 
-template <std::size_t N>
-const StyleButton* ButtonNamed(const StyleButton (&buttons)[N], const std::string& name) {
-  for (const StyleButton& b : buttons) {
-    if (b.button == name) return &b;
-  }
-  return nullptr;
-}
-
 std::string Quoted(const std::string& path) {
   return "\"" + path + "\"";
 }
@@ -60,31 +52,37 @@ DesignShown ShownBeforeCheck(const Design& d) {
 
 }  // namespace
 
-Design CaptureDesign(const KbdCalcWI& w) {
+namespace {
+
+// The design's settings as the window holds them, without what it shows.
+Design CaptureSettings(const KbdCalcWI& w) {
   Design d;
   for (std::size_t i = 0; i < kDesignFields.size(); ++i) d.fields[i] = w.text(kDesignFields[i]);
-  for (std::size_t i = 0; i < d.hi.size(); ++i) d.hi[i] = w.text("HiSideREF", static_cast<int>(i));
-  for (std::size_t i = 0; i < d.lo.size(); ++i) d.lo[i] = w.text("LoSideREF", static_cast<int>(i));
+  for (std::size_t i = 0; i < d.hi.size(); ++i) d.hi[i] = w.HiSideREF(static_cast<int>(i)).text;
+  for (std::size_t i = 0; i < d.lo.size(); ++i) d.lo[i] = w.LoSideREF(static_cast<int>(i)).text;
   d.ladder = w.ladderKind;
   d.chain = w.chainTexts;
   d.seriesRow = w.ui.at("SeriesPU").row;
   d.enhanced = w.ui.at("MaxDistRB").value;
   d.hex = w.ui.at("ADHexCB").value;
-  DesignShown& shown = d.shown.emplace();
   for (int k = 0; k < 64; ++k) {
     const auto at = static_cast<std::size_t>(k);
     d.keys.set(at, w.keyPresent(k));
-    shown.overlapping.set(at, w.picture(k) == Picture::KeySwitchHiLite);
-    d.names[at] = w.text("KeyNameEF", k);
+    d.names[at] = w.KeyNameEF(k).text;
   }
+  d.codeStyle = w.ReadCodeStyle();
+  d.lastAssignment = w.ConstantAssignmentOperator;
+  return d;
+}
 
-  // The buttons are known by the keywords they wrote; the window always holds one of them.
-  DesignCodeStyle& s = d.codeStyle;
-  if (const StyleButton* limits = LimitStyleOf(w)) s.limits = limits->button;
-  if (const StyleButton* keyCodes = KeycodeStyleOf(w)) s.keyCodes = keyCodes->button;
-  s.assignmentOperator = w.ConstantAssignmentOperator;
-  s.adType = w.DataTypeFromAD;
-  s.returnType = w.KeyCodeReturnType;
+}  // namespace
+
+Design CaptureDesign(const KbdCalcWI& w) {
+  Design d = CaptureSettings(w);
+  DesignShown& shown = d.shown.emplace();
+  for (int k = 0; k < 64; ++k) {
+    shown.overlapping.set(static_cast<std::size_t>(k), w.picture(k) == Picture::KeySwitchHiLite);
+  }
 
   shown.results = w.text("WarningsST");
   // The resistor fields are greyed and blackened together; HiSideREF(0) never changes colour.
@@ -163,19 +161,8 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
   w.DisableKeyRedrawRow = shown.keepGridOnRowEdit;
   w.DisableKeyRedrawCol = shown.keepGridOnColumnEdit;
 
-  if (const StyleButton* limits = ButtonNamed(kLimitStyleButtons, d.codeStyle.limits)) {
-    w.ConstantKeyword = limits->keyword;
-    w.ConstantLineDelimiter = limits->delimiter;
-    w.limitAssignment = limits->assignment;
-  }
-  if (const StyleButton* keyCodes = ButtonNamed(kKeycodeStyleButtons, d.codeStyle.keyCodes)) {
-    w.ConstantKeycodeKeyword = keyCodes->keyword;
-    w.KeycodeConstantLineDelim = keyCodes->delimiter;
-    w.keycodeAssignment = keyCodes->assignment;
-  }
-  w.ConstantAssignmentOperator = d.codeStyle.assignmentOperator;
-  w.DataTypeFromAD = d.codeStyle.adType;
-  w.KeyCodeReturnType = d.codeStyle.returnType;
+  w.SetCodeStyle(d.codeStyle);
+  w.ConstantAssignmentOperator = d.lastAssignment;
 
   w.ladderKind = d.ladder;
   w.chainTexts = d.chain;
@@ -245,6 +232,14 @@ bool WriteDesignFile(const std::string& path, const Design& design) {
 
 std::string DesignSaveFailedMessage(const std::string& path) {
   return "The design could not be saved to " + Quoted(path) + ".";
+}
+
+}  // namespace tavlin
+
+namespace tavlin {
+
+DesignModel KbdCalcWI::ReadDesignModel() const {
+  return ReadDesign(CaptureSettings(*this));
 }
 
 }  // namespace tavlin

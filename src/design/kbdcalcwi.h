@@ -23,7 +23,9 @@
 #include "design/control.h"
 #include "design/fieldreading.h"
 #include "design/layout.h"
+#include "model/designmodel.h"
 #include "model/resultbasis.h"
+#include "model/session.h"
 #include "values/engnotation.h"
 
 namespace tavlin {
@@ -104,10 +106,6 @@ class KbdCalcWI {
   std::string KeyCodeReturnType = "char";
   std::string DataTypeFromAD = "int";
   std::string ConstantAssignmentOperator = "\"unassigned\"";
-  // The assignment operator of each constant group on its own: ConstantAssignmentOperator
-  // holds the one chosen last, these the one each group's style gives its constants.
-  std::string limitAssignment = " ";
-  std::string keycodeAssignment = " ";
 
   // ---- The ladder's wiring ----
   // The matrix ladder, whose resistors are the fields HiSideREF and LoSideREF, or the chain
@@ -137,6 +135,9 @@ class KbdCalcWI {
   Control& HiSideREF(int i) { return *hiSideREF_[static_cast<std::size_t>(i)]; }
   Control& LoSideREF(int i) { return *loSideREF_[static_cast<std::size_t>(i)]; }
   const Control& KeyCA(int k) const { return *keyCA_[static_cast<std::size_t>(k)]; }
+  const Control& KeyNameEF(int k) const { return *keyNameEF_[static_cast<std::size_t>(k)]; }
+  const Control& HiSideREF(int i) const { return *hiSideREF_[static_cast<std::size_t>(i)]; }
+  const Control& LoSideREF(int i) const { return *loSideREF_[static_cast<std::size_t>(i)]; }
 
   // ---- Field access ----
   const std::string& text(std::string_view name, int index = -1) const;
@@ -154,9 +155,27 @@ class KbdCalcWI {
   WindowModel ReadWindowModel() const;
   KeySet PresentKeys() const;
   KeySet KeysShowing(Picture picture) const;
+  // The code style: the row of the style table whose keyword each group's property holds (the
+  // first row when none has it) and the two types. ConstantAssignmentOperator holds the operator
+  // of the style chosen last; each group's constants take their own style's.
   CodeStyle ReadCodeStyle() const;
+  // The row of the style table whose keyword the property holds; nothing when none has it.
+  const StyleButton* LimitStyle() const;
+  const StyleButton* KeycodeStyle() const;
+  // Chooses a style for each constant group and the two types, as the options window's buttons
+  // and type fields do (the shared assignment operator is left as it is).
+  void SetLimitStyle(const StyleButton& style);
+  void SetKeycodeStyle(const StyleButton& style);
+  void SetCodeStyle(const CodeStyle& style);
   // The rows and columns the commands work on: MaxRow + 1 and MaxColumn + 1.
   Extent DesignExtent() const;
+
+  // The design as values, as the fields, keys, series, goal and code style give it now: what
+  // every command of the window hands to the session.
+  DesignModel ReadDesignModel() const;
+  // The commands on the design as values; the window's command methods translate the controls'
+  // events into its calls and its results into texts and pictures.
+  DesignSession session;
 
   // ---- Whether the results describe the design as it stands ----
   // What the results are computed from, as the fields, keys, series and goal give it now.
@@ -245,7 +264,7 @@ class KbdCalcWI {
   BestInput ReadBestInput() const;
   // A run of Find Best Values on the fields and keys as they stand, not yet computed.
   BestRun PrepareBestRun() const;
-  // The end of Find Best Values once the run is computed (ComputeBestRun) and the input test has
+  // The end of Find Best Values once the run is computed (session.best) and the input test has
   // passed: the resistor fields, Check, the margin under the report, Generate Code enabled.
   void ShowBestRun(BestRun& run);
   // When the run could not tell every key apart: the advice dialog; the suggestion chosen.
@@ -255,8 +274,6 @@ class KbdCalcWI {
   // Find Resistor Values and Find Best Values on the chain ladder: the values written into the
   // chain's texts, then Check and the report as for the matrix.
   void FindChainValuesAction();
-  // The chain's texts and the names of its keys (in ladder order) for the decoder's header.
-  void DescribeChain(DecoderDocument& document) const;
 
   // ---- Decoder generator and export ----
   // The keys every output decodes, in decoder order: the present keys that the analysis of the

@@ -1,11 +1,18 @@
 #include "model/analysis.h"
 
+#include <algorithm>
+
 #include "analysis/ladder.h"
 #include "analysis/overlap.h"
 #include "analysis/separation.h"
 #include "values/engnotation.h"
 
 namespace tavlin {
+
+Extent WorkingExtent(const KeySet& keys) {
+  const Extent extent = ExtentOf(keys);
+  return {std::max(extent.rows, 1), std::max(extent.columns, 1)};
+}
 
 ResultBasis BasisOf(const DesignModel& design) {
   const double impedance = Human2Double(FieldText(design.typed, "ADMaxImpEF"));
@@ -21,39 +28,68 @@ bool DesignAnalysis::describes(const DesignModel& now) const {
   return basis == BasisOf(now);
 }
 
-DesignAnalysis Analyse(const DesignModel& typed) {
-  DesignAnalysis result;
-  const DesignData design = PlainDesign(typed);
-  result.design = design;
-  result.basis = BasisOf(typed);
-  const WindowModel model = ModelOf(design);
+namespace {
+
+// Check on a chain ladder: every key on its own tap, marked where its window is not apart.
+DesignAnalysis AnalyseChain(const DesignData& design, const WindowModel& model,
+                            DesignAnalysis result) {
+  const ChainWindows windows = ChainWindowsOf(model, design.chain);
   const KeySet marked = OverlappingKeysOf(design);
   const std::array<double, 64> pullDowns = PullDownsOf(design);
-  result.idle = model.idleWindow();
   const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
+  result.keys.reserve(static_cast<std::size_t>(order.count));
   for (int n = 0; n < order.count; ++n) {
     const int k = order.order[static_cast<std::size_t>(n)];
-    KeyResult key;
+    const auto at = static_cast<std::size_t>(k);
+    KeyResult& key = result.keys.emplace_back();
     key.position = k;
     key.row = KeyRow(k);
     key.column = KeyColumn(k);
-    key.name = design.names[static_cast<std::size_t>(k)];
-    const double pullDown = pullDowns[static_cast<std::size_t>(k)];
-    key.voltage = NominalVoltage(design.conditions.V, TopOf(design), pullDown);
-    key.window = model.window(pullDown);
-    key.marked = marked.test(static_cast<std::size_t>(k));
+    key.name = design.names[at];
+    key.voltage = NominalVoltage(design.conditions.V, TopOf(design), pullDowns[at]);
+    key.window = model.window(pullDowns[at]);
+    key.marked = marked.test(at);
     (key.marked ? result.marked : result.good) += 1;
-    result.keys.push_back(std::move(key));
   }
-  if (design.kind == LadderKind::Chain) {
-    const Separation separation = ChainWindowsOf(model, design.chain).separation;
-    result.solved = separation.solved && marked.none();
-    result.margin = separation.margin;
-    return result;
-  }
-  const Extent extent = ExtentOf(design.keys);
-  const LadderWindows windows = WindowsOf(model, design.ladder, design.keys, extent);
+  result.solved = windows.separation.solved && marked.none();
+  result.margin = windows.separation.margin;
+  return result;
+}
+
+}  // namespace
+
+DesignAnalysis Analyse(const DesignModel& typed) {
+  DesignAnalysis result;
+  result.design = PlainDesign(typed);
+  const DesignData& design = result.design;
+  result.basis = BasisOf(typed);
+  const WindowModel model = ModelOf(design);
+  result.idle = model.idleWindow();
+  if (design.kind == LadderKind::Chain) return AnalyseChain(design, model, std::move(result));
+  // One set of windows for the marks, the classic comparison's traces, each key and the margin.
+  const LadderWindows windows =
+      WindowsOf(model, design.ladder, design.keys, WorkingExtent(design.keys));
+  const ClassicScore classic = ClassicOverlapScore(windows);
   const Separation separation = SeparationOf(windows, result.idle);
+  const KeySet marked = classic.marked | separation.unseparated;
+  result.worstKey = classic.worstKey;
+  if (windows.last >= 0)
+    result.lastPullDown = windows.pullDown[static_cast<std::size_t>(windows.last)];
+  const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
+  result.keys.reserve(static_cast<std::size_t>(order.count));
+  for (int n = 0; n < order.count; ++n) {
+    const int k = order.order[static_cast<std::size_t>(n)];
+    const auto at = static_cast<std::size_t>(k);
+    KeyResult& key = result.keys.emplace_back();
+    key.position = k;
+    key.row = KeyRow(k);
+    key.column = KeyColumn(k);
+    key.name = design.names[at];
+    key.voltage = NominalVoltage(design.conditions.V, design.ladder.top, windows.pullDown[at]);
+    key.window = windows.counts[at].window();
+    key.marked = marked.test(at);
+    (key.marked ? result.marked : result.good) += 1;
+  }
   result.solved = separation.solved && marked.none();
   result.margin = separation.margin;
   return result;

@@ -1,11 +1,13 @@
 // A design as plain data, as the A/D map and the verification take it from the design window:
-// the conditions, the resistor ladder, the keys present and their names.
+// the conditions, the resistor ladder (a matrix or a chain), the keys present and their names.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "analysis/chain.h"
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
 #include "analysis/windowset.h"
@@ -14,11 +16,31 @@ namespace tavlin {
 
 struct DesignData {
   Conditions conditions;
-  Ladder ladder;
+  LadderKind kind = LadderKind::Matrix;
+  Ladder ladder;  // the matrix ladder's resistors
+  // The chain ladder's resistors: chain key i is the i-th present key in ladder order, and the
+  // chain holds exactly the present keys (ChainOfKeys).
+  Chain chain;
   KeySet keys;                        // the keys present
   std::array<std::string, 64> names;  // key names by position
   friend bool operator==(const DesignData&, const DesignData&) = default;
 };
+
+// The chain resistors read from their texts (texts[0] the top R0, texts[i] the resistor Ri),
+// each in engineering notation as the ladder's fields read; `keys` resistors are read (clamped
+// to 0 .. kMaxChainKeys), a missing text reads as 0, a missing resistor.
+Chain ReadChainTexts(std::span<const std::string> texts, int keys);
+
+// The number of present keys: the keys a chain ladder for them holds (at most kMaxChainKeys).
+int ChainKeysOf(const KeySet& keys);
+
+// The top resistor of the design's ladder, whichever kind it is.
+double TopOf(const DesignData& design);
+
+// Every key's pull-down resistance (without contact resistance) by position: the matrix's row
+// and column sums, or the chain's sum down to the key's tap. Positions without a key read as an
+// open chain on a chain ladder.
+std::array<double, 64> PullDownsOf(const DesignData& design);
 
 // The model of the design's conditions and top resistor.
 WindowModel ModelOf(const DesignData& design);

@@ -13,6 +13,10 @@ namespace tavlin {
 // 9e33 ohms is an open chain, so the key behaves as if it were not connected.
 inline constexpr double kOpenChainOhms = 9e33;
 
+// How the keys are wired to the A/D input: the matrix ladder (a key joins a column chain to a row
+// chain) or the chain ladder (every key on its own tap of one chain, analysis/chain.h).
+enum class LadderKind { Matrix, Chain };
+
 // Key position k (0..63) lies in row 7 - k/8 (counted from the bottom) and column k % 8.
 constexpr int KeyRow(int k) {
   return 7 - k / 8;

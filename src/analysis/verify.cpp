@@ -68,8 +68,9 @@ namespace {
 // The expected answer of a key that the decoder lacks: no answer equals it.
 constexpr std::int64_t kNoRightAnswer = -1;
 
-// Nominal values of the resistors in the order a build draws them.
-constexpr std::size_t kResistors = 15;  // top, column[1..7], row[0..6]
+// Nominal values of the resistors in the order a build draws them: for the matrix the top,
+// column[1..7] and row[0..6]; for the chain the top and R1 .. R(K-1).
+constexpr std::size_t kMatrixResistors = 15;
 
 // Everything a build needs, prepared once.
 struct Plan {
@@ -77,9 +78,10 @@ struct Plan {
   double tLow = 0, tHigh = 0;
   double fullScale = 1;
   std::int64_t maxCount = 0;
-  std::array<double, kResistors> nominal{};
+  bool chain = false;
+  std::vector<double> nominal;
   struct Key {
-    int row = 0, column = 0;
+    int row = 0, column = 0;  // for the chain: the key's tap in row
     std::int64_t code = kKeyNone;
     bool decoded = false;
   };
@@ -131,19 +133,24 @@ void SimulateChunk(const Plan& p, std::uint64_t seed, std::int64_t chunk, std::i
   // Chunk c starts after 4c outputs of the splitmix64 stream of its seed.
   SplitMix64 seeder(seed + 4 * static_cast<std::uint64_t>(chunk) * 0x9E3779B97F4A7C15u);
   Xoshiro256 random(seeder);
-  std::array<double, kResistors> value{};
-  std::array<double, 8> columnSum{};  // column[1] + ... + column[c]
-  std::array<double, 8> rowSum{};     // row[0] + ... + row[r - 1]
+  std::vector<double> value(p.nominal.size());
+  std::array<double, 8> columnSum{};             // column[1] + ... + column[c]
+  std::array<double, 8> rowSum{};                // row[0] + ... + row[r - 1]
+  std::vector<double> tapSum(p.nominal.size());  // chain: R1 + ... + Ri
   for (std::int64_t b = 0; b < count; ++b) {
     const double excursion = p.tLow + (p.tHigh - p.tLow) * random.uniform() - 25;
-    for (std::size_t i = 0; i < kResistors; ++i) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
       const double tolerance = p.T / 100 * random.symmetric();
       const double coefficient = p.C / 1e6 * random.symmetric();
       value[i] = p.nominal[i] * (1 + tolerance) * (1 + coefficient * excursion);
     }
     const double top = value[0];
-    for (std::size_t c = 1; c < 8; ++c) columnSum[c] = columnSum[c - 1] + value[c];
-    for (std::size_t r = 1; r < 8; ++r) rowSum[r] = rowSum[r - 1] + value[7 + r];
+    if (p.chain) {
+      for (std::size_t i = 1; i < value.size(); ++i) tapSum[i] = tapSum[i - 1] + value[i];
+    } else {
+      for (std::size_t c = 1; c < 8; ++c) columnSum[c] = columnSum[c - 1] + value[c];
+      for (std::size_t r = 1; r < 8; ++r) rowSum[r] = rowSum[r - 1] + value[7 + r];
+    }
 
     // No key pressed: the input sits at the reference voltage.
     const std::int64_t idle = Reading(p, p.V, p.A * random.symmetric());
@@ -151,8 +158,10 @@ void SimulateChunk(const Plan& p, std::uint64_t seed, std::int64_t chunk, std::i
 
     for (std::size_t k = 0; k < p.keys.size(); ++k) {
       const Plan::Key& key = p.keys[k];
-      const double pullDown = columnSum[static_cast<std::size_t>(key.column)] +
-                              rowSum[static_cast<std::size_t>(key.row)] + p.Rc * random.uniform();
+      const double wired = p.chain ? tapSum[static_cast<std::size_t>(key.row)]
+                                   : columnSum[static_cast<std::size_t>(key.column)] +
+                                         rowSum[static_cast<std::size_t>(key.row)];
+      const double pullDown = wired + p.Rc * random.uniform();
       const double volts = p.V * pullDown / (pullDown + top);
       const std::int64_t reading = Reading(p, volts, p.A * random.symmetric());
       // A key the decoder lacks has no right answer: every reading of it is a misread.
@@ -175,14 +184,26 @@ Plan PlanOf(const DesignData& design, const WindowModel& model) {
   p.maxCount = model.fullCount();
   // 2^N for the clamped resolution: the full count plus one, exact in a double.
   p.fullScale = static_cast<double>(p.maxCount) + 1;
-  p.nominal[0] = design.ladder.top;
-  for (std::size_t i = 1; i < 8; ++i) p.nominal[i] = ChainValue(design.ladder.column[i]);
-  for (std::size_t i = 0; i < 7; ++i) p.nominal[8 + i] = ChainValue(design.ladder.row[i]);
+  p.chain = design.kind == LadderKind::Chain;
+  if (p.chain) {
+    const std::size_t keys = static_cast<std::size_t>(ChainKeys(design.chain.keys));
+    p.nominal.assign(std::max<std::size_t>(keys, 1), 0);
+    p.nominal[0] = design.chain.top();
+    for (std::size_t i = 1; i < keys; ++i) p.nominal[i] = ChainValue(design.chain.resistor[i]);
+  } else {
+    p.nominal.assign(kMatrixResistors, 0);
+    p.nominal[0] = design.ladder.top;
+    for (std::size_t i = 1; i < 8; ++i) p.nominal[i] = ChainValue(design.ladder.column[i]);
+    for (std::size_t i = 0; i < 7; ++i) p.nominal[8 + i] = ChainValue(design.ladder.row[i]);
+  }
   p.decoder = DecodedKeysOf(design);
   const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
   for (int n = 0; n < order.count; ++n) {
     const int k = order.order[static_cast<std::size_t>(n)];
     Plan::Key key{KeyRow(k), KeyColumn(k), kKeyNone, false};
+    // A chain key's tap; a key beyond the chain (never, as the chain holds every key) would
+    // read the open end.
+    if (p.chain) key.row = std::min(n, static_cast<int>(p.nominal.size()) - 1);
     for (const DecoderKey& d : p.decoder) {
       if (d.position == k) {
         key.code = d.code;
@@ -273,11 +294,12 @@ Verification VerifyDesign(const DesignData& design, const VerifyOptions& options
     for (std::size_t k = 0; k < total.keys.size(); ++k) total.keys[k].add(t.keys[k]);
   }
   const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
+  const std::array<double, 64> pullDowns = PullDownsOf(design);
   for (std::size_t n = 0; n < plan.keys.size(); ++n) {
     const int k = order.order[n];
     const Plan::Key& key = plan.keys[n];
     result.keys.push_back(ReadingsOf(total.keys[n], k, design.names[static_cast<std::size_t>(k)],
-                                     model.window(PullDown(design.ladder, key.row, key.column)),
+                                     model.window(pullDowns[static_cast<std::size_t>(k)]),
                                      key.decoded ? key.code : kKeyNone, key.decoded));
   }
   result.idle = ReadingsOf(total.idle, -1, "", model.idleWindow(), kKeyNone, false);

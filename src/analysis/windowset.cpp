@@ -64,6 +64,16 @@ bool WindowSet::apart() const {
 std::vector<DecoderKey> DecoderKeysOf(const WindowModel& model, const Ladder& ladder,
                                       const KeySet& keys,
                                       const std::array<std::string, 64>& names) {
+  std::array<double, 64> pullDowns{};
+  for (int k = 0; k < 64; ++k) {
+    pullDowns[static_cast<std::size_t>(k)] = PullDown(ladder, KeyRow(k), KeyColumn(k));
+  }
+  return DecoderKeysOf(model, pullDowns, keys, names);
+}
+
+std::vector<DecoderKey> DecoderKeysOf(const WindowModel& model,
+                                      const std::array<double, 64>& pullDowns, const KeySet& keys,
+                                      const std::array<std::string, 64>& names) {
   std::vector<DecoderKey> result;
   const LadderOrder order = LadderOrderOf(keys, Extent{8, 8});
   result.reserve(static_cast<std::size_t>(order.count));
@@ -71,7 +81,7 @@ std::vector<DecoderKey> DecoderKeysOf(const WindowModel& model, const Ladder& la
     const int k = order.order[static_cast<std::size_t>(n)];
     // The same window as the overlap analysis and the inspection, contact resistance included,
     // so the file's limits are exactly the windows a check shows.
-    const KeyWindow w = model.window(PullDown(ladder, KeyRow(k), KeyColumn(k)));
+    const KeyWindow w = model.window(pullDowns[static_cast<std::size_t>(k)]);
     result.push_back({names[static_cast<std::size_t>(k)], k, w.low, w.high, n});
   }
   std::stable_sort(result.begin(), result.end(),

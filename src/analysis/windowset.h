@@ -84,6 +84,10 @@ struct DecoderKey {
 // (a stable sort, so a ladder whose windows rise keeps ladder order).
 std::vector<DecoderKey> DecoderKeysOf(const WindowModel& model, const Ladder& ladder,
                                       const KeySet& keys, const std::array<std::string, 64>& names);
+// The same for keys whose pull-downs (ohms, by position) are given: any wiring.
+std::vector<DecoderKey> DecoderKeysOf(const WindowModel& model,
+                                      const std::array<double, 64>& pullDowns, const KeySet& keys,
+                                      const std::array<std::string, 64>& names);
 
 // Whether every key's window is apart from every other key's and from the idle window: only
 // then does the decoder read each key as itself and an idle keypad as no key. An empty idle

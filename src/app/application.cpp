@@ -60,10 +60,40 @@ App::App()
   menuBar_->setHandler(QStringLiteral("DesignFindBestValues"),
                        [this] { return DesignFindBestValues_Action(); });
 
+  menuBar_->item(QStringLiteral("DesignChainLadder"))->setCheckable(true);
+  menuBar_->setHandler(QStringLiteral("DesignChainLadder"),
+                       [this] { return DesignChainLadder_Action(); });
+
   KbdCalcWIInstance();
   bestRunner_->setWindow(designWindow_);
   setUpDesignFiles();
   setUpHistory();
+  chainWatch_ = design_->WatchChain([this] { showLadder(); });
+  showLadder();
+}
+
+bool App::DesignChainLadder_Action() {
+  const bool chain = menuBar_->item(QStringLiteral("DesignChainLadder"))->isChecked();
+  {
+    const DesignHistory::Action step(*history_);
+    design_->SetLadderKind(chain ? LadderKind::Chain : LadderKind::Matrix);
+  }
+  showLadder();
+  return true;
+}
+
+void App::showLadder() {
+  const bool chain = design_->ChainLadder();
+  if (menuBar_ != nullptr) menuBar_->item(QStringLiteral("DesignChainLadder"))->setChecked(chain);
+  if (designWindow_ != nullptr) ShowLadderFields(designWindow_->content(), *design_);
+  if (chain && chainWindow_ == nullptr) {
+    chainWindow_ = new ChainTableWindow(*design_, history_.get(), designWindow_);
+    chainWindow_->show();
+  } else if (!chain && chainWindow_ != nullptr) {
+    chainWindow_->hide();
+    chainWindow_->deleteLater();
+    chainWindow_ = nullptr;
+  }
 }
 
 void App::setUpHistory() {
@@ -142,6 +172,8 @@ App::~App() {
   // Windows that refer to the design model go before it; a search in progress stops first.
   bestRunner_.reset();
   designTools_.reset();
+  design_->UnwatchChain(chainWatch_);
+  delete chainWindow_.data();
   for (auto& window : furtherWindows_) delete window.data();
   delete sharedOptions_.data();
   delete sharedAbout_.data();

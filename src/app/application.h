@@ -11,6 +11,7 @@
 
 #include "app/advicedialog.h"
 #include "app/bestrunner.h"
+#include "app/chaintable.h"
 #include "app/designdialogs.h"
 #include "app/designfiles.h"
 #include "app/designtools.h"
@@ -59,6 +60,8 @@ class App : public QObject {
   DesignHistory& history() { return *history_; }
   // Design > Find Best Values on a worker thread.
   BestRunner& bestRunner() { return *bestRunner_; }
+  // The chain ladder's table, while the keys are wired as a chain (nullptr otherwise).
+  ChainTableWindow* chainWindow() const { return chainWindow_; }
 
   // The shared instances; asking for one creates and shows it when there is none.
   LayoutWindow* KbdCalcWIInstance();
@@ -69,6 +72,8 @@ class App : public QObject {
   bool HelpAboutTavlinKeyboard_Action();
   bool FilePreferences_Action();
   bool DesignFindBestValues_Action();
+  // Design > Wire Keys One by One: the chain ladder on or off.
+  bool DesignChainLadder_Action();
 
   // Ends the program: closes every window, then leaves the event loop. Replaceable for tests.
   std::function<void()> quit;
@@ -85,6 +90,9 @@ class App : public QObject {
   // Undo and Redo: the menu items and what follows a step put back.
   void setUpHistory();
   void updateUndoItems();
+  // The wiring as the window shows it: the menu item's check, the matrix's fields or the
+  // chain's table.
+  void showLadder();
 
   std::unique_ptr<KbdCalcWI> design_;
   std::unique_ptr<DesignTools> designTools_;
@@ -100,6 +108,8 @@ class App : public QObject {
   QPointer<MenuBar1> menuBar_;
   QPointer<LayoutWindow> sharedOptions_;
   QPointer<LayoutWindow> sharedAbout_;
+  QPointer<ChainTableWindow> chainWindow_;
+  int chainWatch_ = 0;
   std::vector<QPointer<LayoutWindow>> furtherWindows_;
   bool quitting_ = false;
   bool leaveConfirmed_ = false;  // the user chose to quit after the question was answered

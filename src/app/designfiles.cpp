@@ -25,10 +25,13 @@ QString Q(const std::string& text) {
 DesignFiles::DesignFiles(KbdCalcWI& design, DesignDialogs& dialogs, QObject* parent)
     : QObject(parent), design_(design), dialogs_(dialogs), saved_(CaptureDesign(design)) {
   token_ = design_.ui.subscribe([this](const Control&, ControlProperty) { scheduleCheck(); });
+  // The wiring and the chain's texts are no controls of the window.
+  chainToken_ = design_.WatchChain([this] { scheduleCheck(); });
 }
 
 DesignFiles::~DesignFiles() {
   design_.ui.unsubscribe(token_);
+  design_.UnwatchChain(chainToken_);
 }
 
 void DesignFiles::setWindow(QWidget* window) {

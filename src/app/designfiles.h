@@ -104,6 +104,7 @@ class DesignFiles : public QObject {
   std::map<std::uint64_t, std::pair<Document, Document>> opened_;
   bool checkPending_ = false;
   int token_ = 0;
+  int chainToken_ = 0;
 };
 
 }  // namespace tavlin::app

@@ -30,7 +30,7 @@ struct MenuItemRow {
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
 
 // Menus are followed by their items, in order; a submenu's items are filled by the program.
-const std::array<MenuItemRow, 24> kMenuBar1 = {{
+const std::array<MenuItemRow, 25> kMenuBar1 = {{
     {"FileMenu", "&File", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"FileOpenDesign", "&Open Design...", QKeySequence::Open, Qt::Key_O, ItemKind::Item},
     {"FileOpenRecent", "Open &Recent", QKeySequence::UnknownKey, kNoKey, ItemKind::Submenu},
@@ -53,6 +53,8 @@ const std::array<MenuItemRow, 24> kMenuBar1 = {{
     {"EditSelectAll", "Select &All", QKeySequence::SelectAll, Qt::Key_A, ItemKind::StandardEdit},
     {"DesignMenu", "&Design", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"DesignFindBestValues", "Find Best Values", QKeySequence::UnknownKey, Qt::Key_B,
+     ItemKind::Item},
+    {"DesignChainLadder", "Wire Keys One by One (&Chain Ladder)", QKeySequence::UnknownKey, kNoKey,
      ItemKind::Item},
     {"DesignShowADMap", "Show A/D &Map", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"DesignVerify", "&Verify Design...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},

@@ -47,12 +47,15 @@ StaleResults::StaleResults(LayoutWindow& window, KbdCalcWI& design)
   actionWatch_ = design_.ui.watchActions([this](bool begins) {
     if (!begins) schedule();
   });
+  // The chain's texts and the wiring are not controls of the window.
+  chainWatch_ = design_.WatchChain([this] { schedule(); });
   update();
 }
 
 StaleResults::~StaleResults() {
   design_.ui.unsubscribe(subscription_);
   design_.ui.unwatchActions(actionWatch_);
+  design_.UnwatchChain(chainWatch_);
 }
 
 QString StaleResults::note() const {

@@ -49,6 +49,7 @@ class StaleResults : public QObject {
   std::vector<QWidget*> results_;     // the results line
   std::vector<QWidget*> inspection_;  // the inspection's voltage, counts and delta
   int subscription_ = 0;
+  int chainWatch_ = 0;
   int actionWatch_ = 0;
   bool pending_ = false;
 };

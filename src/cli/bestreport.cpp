@@ -5,7 +5,12 @@
 namespace tavlin::cli {
 
 void PrintAdvice(const BestRun& run, std::ostream& out) {
-  if (run.result.score.solved() || run.keys == 0) return;
+  if (run.keys == 0) return;
+  if (run.result.score.solved()) {
+    // Every key apart, but far closer than on a chain.
+    if (run.chainOffer) out << '\n' << ChainOfferLine(run) << '\n';
+    return;
+  }
   out << '\n' << AdviceMessage(run) << '\n';
   const std::vector<std::string> texts = SuggestionTexts(run);
   for (std::size_t i = 0; i < texts.size(); ++i) out << "  " << i + 1 << ". " << texts[i] << '\n';

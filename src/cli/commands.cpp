@@ -11,6 +11,7 @@
 #include "codegen/export.h"
 #include "design/designapply.h"
 #include "design/outputs.h"
+#include "design/plaindesign.h"
 #include "io/atomicfile.h"
 #include "values/numformat.h"
 
@@ -120,8 +121,17 @@ std::vector<ScriptAction> ActionsFor(const DesignOptions& o) {
   for (const auto& [key, name] : o.names) {
     actions.push_back(Type(Member("KeyNameEF", KeyPosition(key.row, key.column)), name));
   }
+  if (o.ladder) {
+    if (*o.ladder != "matrix" && *o.ladder != "chain") {
+      throw std::invalid_argument("--ladder: unknown wiring " + *o.ladder);
+    }
+    ScriptAction ladder = On(ActionKind::Ladder, "");
+    ladder.text = *o.ladder;
+    actions.push_back(std::move(ladder));
+  }
   if (o.hi) TypeList(actions, "HiSideREF", 8, *o.hi, "--hi");
   if (o.lo) TypeList(actions, "LoSideREF", 7, *o.lo, "--lo");
+  if (o.chain) TypeList(actions, "ChainREF", kMaxChainKeys, *o.chain, "--chain");
   if (o.enhanced) actions.push_back(On(ActionKind::Choose, "MaxDistRB"));
   // Choosing the button the options window shows, or typing the type it shows, raises its
   // handler all the same, so the wanted setting always takes effect.
@@ -157,13 +167,23 @@ std::string PadLeft(const std::string& s, std::size_t width) {
 }  // namespace
 
 void PrintSummary(KbdCalcWI& w, std::ostream& out) {
-  out << "Resistor values:\n";
-  out << "  top      HiSideREF(0)  " << Shown(w.HiSideREF(0).text) << '\n';
-  for (int c = 1; c <= std::clamp<std::int64_t>(w.MaxColumn, 0, 7); ++c) {
-    out << "  column   HiSideREF(" << c << ")  " << Shown(w.HiSideREF(c).text) << '\n';
-  }
-  for (int r = 0; r < std::clamp<std::int64_t>(w.MaxRow, 0, 7); ++r) {
-    out << "  row      LoSideREF(" << r << ")  " << Shown(w.LoSideREF(r).text) << '\n';
+  const DesignData design = PlainDesignOf(w);
+  if (w.ChainLadder()) {
+    out << "Resistor values (every key on its own tap of one chain):\n";
+    // The top has a line even without a key.
+    for (int i = 0; i < std::max(design.chain.keys, 1); ++i) {
+      out << (i == 0 ? "  top      " : "  chain    ") << PadRight(Member("ChainREF", i), 13) << ' '
+          << Shown(w.chainTexts[static_cast<std::size_t>(i)]) << '\n';
+    }
+  } else {
+    out << "Resistor values:\n";
+    out << "  top      HiSideREF(0)  " << Shown(w.HiSideREF(0).text) << '\n';
+    for (int c = 1; c <= std::clamp<std::int64_t>(w.MaxColumn, 0, 7); ++c) {
+      out << "  column   HiSideREF(" << c << ")  " << Shown(w.HiSideREF(c).text) << '\n';
+    }
+    for (int r = 0; r < std::clamp<std::int64_t>(w.MaxRow, 0, 7); ++r) {
+      out << "  row      LoSideREF(" << r << ")  " << Shown(w.LoSideREF(r).text) << '\n';
+    }
   }
   const std::string& results = w.text("WarningsST");
   if (!results.empty()) out << results << '\n';
@@ -174,14 +194,15 @@ void PrintSummary(KbdCalcWI& w, std::ostream& out) {
   };
   std::vector<Row> rows;
   rows.push_back({"Row", "Col", "Key", "Voltage", "A/D low", "A/D high", ""});
-  const Ladder ladder = w.ReadLadder();
-  const WindowModel model(w.ReadConditions(), ladder.top);
+  const WindowModel model = ModelOf(design);
+  const std::array<double, 64> pullDowns = PullDownsOf(design);
   for (int c = 0; c < 8; ++c) {
     for (int r = 0; r < 8; ++r) {
       const int k = KeyPosition(r, c);
       if (!w.keyPresent(k)) continue;
-      const double p = PullDown(ladder, r, c);
-      const std::string volts = FormatVoltage(NominalVoltage(model.conditions().V, ladder.top, p));
+      const double p = pullDowns[static_cast<std::size_t>(k)];
+      const std::string volts =
+          FormatVoltage(NominalVoltage(model.conditions().V, TopOf(design), p));
       const KeyWindow window = model.window(p);
       rows.push_back({std::to_string(r), std::to_string(c), w.KeyNameEF(k).text,
                       volts.empty() ? "-" : volts, std::to_string(window.low),
@@ -463,7 +484,7 @@ bool SearchesFirst(const CommandRequest& request, bool designHoldsValues) {
     case Command::Generate:
     case Command::Map:
     case Command::Verify:
-      return request.find || (!request.design.hi && !designHoldsValues);
+      return request.find || (!request.design.hi && !request.design.chain && !designHoldsValues);
   }
   return false;
 }

@@ -40,6 +40,8 @@ struct DesignOptions {
   std::vector<KeyAt> toggleKeys;
   std::vector<std::pair<KeyAt, std::string>> names;
   std::optional<std::string> hi, lo;  // comma-separated texts
+  std::optional<std::string> ladder;  // "matrix" or "chain"
+  std::optional<std::string> chain;   // comma-separated texts, the top resistor first
   bool enhanced = false;
   std::optional<std::string> limitStyle;    // define, uint, uint8, uint16
   std::optional<std::string> keycodeStyle;  // define, char, uint8
@@ -51,9 +53,9 @@ inline constexpr std::string_view kSeriesNames[] = {"E6", "E12", "E24", "E48", "
 
 // The user actions that enter the options, in the fixed order: contact, columns, rows,
 // reference voltage, resolution, accuracy, impedance, series, tolerance, temperature max and
-// min, tempco, key additions and removals, key names, resistor values, optimisation goal,
-// code style. Throws std::invalid_argument for a value no control accepts (an unknown series
-// or style, more resistor values than fields).
+// min, tempco, key additions and removals, key names, the ladder's wiring, resistor values,
+// optimisation goal, code style. Throws std::invalid_argument for a value no control accepts (an
+// unknown series or style, more resistor values than fields).
 std::vector<ScriptAction> ActionsFor(const DesignOptions& options);
 
 enum class Command { Find, Check, Inspect, Generate, Map, Verify, Best };

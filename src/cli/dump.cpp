@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/designdata.h"
+
 namespace tavlin::cli {
 
 std::string ColorText(Rgb color) {
@@ -44,6 +46,17 @@ nlohmann::ordered_json StateDump(const KbdCalcWI& w) {
   for (const auto& c : w.ui.controls()) {
     if (c->kind == ControlKind::Line) continue;
     controls[c->id()] = ControlState(*c);
+  }
+  // The chain's resistor texts, only while the keys are wired as a chain, so that the dump of
+  // a matrix design is what it always was.
+  if (w.ChainLadder()) {
+    const int keys = ChainKeysOf(w.PresentKeys());
+    for (int i = 0; i < kMaxChainKeys; ++i) {
+      nlohmann::ordered_json state = nlohmann::ordered_json::object();
+      state["text"] = w.chainTexts[static_cast<std::size_t>(i)];
+      state["visible"] = i < keys;
+      controls["ChainREF(" + std::to_string(i) + ")"] = std::move(state);
+    }
   }
 
   nlohmann::ordered_json p = nlohmann::ordered_json::object();

@@ -86,6 +86,11 @@ constexpr const char* kScriptHelp =
     "  save PATH               save the design to a file, as File > Save Design As\n"
     "  best                    Find Best Values, as the Design menu item (its advice, when not\n"
     "                          every key can be told apart, goes to standard error)\n"
+    "  ladder matrix|chain     how the keys are wired (Design > Wire Keys One by One); on a\n"
+    "                          chain every key has its own tap, and its resistors are typed\n"
+    "                          as ChainREF(0) (the top) to ChainREF(63), chain key i being the\n"
+    "                          i-th key in ladder order; dump lists them while the ladder is a\n"
+    "                          chain\n"
     "Key k lies in row 7 - k/8 (row 0 at the bottom) and column k mod 8.\n"
     "A message box goes to standard error as \"message: TEXT\" and the run goes on; a press of "
     "a disabled button does nothing and writes a note. The first wrong line stops the run with "
@@ -186,6 +191,18 @@ void AddDesignOptions(CLI::App& cmd, DesignOptions& d, RawKeys& raw) {
        resistors)
       ->type_name("LIST")
       ->check(ListValidator(7));
+  text("--ladder", d.ladder,
+       "how the keys are wired: matrix (rows and columns, the default) or chain (every key on "
+       "its own tap of one resistor chain, in ladder order; Design > Wire Keys One by One)",
+       resistors)
+      ->type_name("KIND")
+      ->check(CLI::IsMember({"matrix", "chain"}));
+  text("--chain", d.chain,
+       "comma-separated values for the chain ladder: ChainREF(0) (top resistor), ChainREF(1), "
+       "... (the resistor above each next key's tap)",
+       resistors)
+      ->type_name("LIST")
+      ->check(ListValidator(kMaxChainKeys));
   cmd.add_flag("--enhanced", d.enhanced,
                "optimise for enhanced distinction between keys (MaxDistRB) instead of the "
                "minimum number of values")
@@ -221,7 +238,8 @@ void AddFormatOptions(CLI::App& cmd, CommandRequest& request) {
          "c: the classic C decoder (the default); arduino: a library folder with an example "
          "sketch; zephyr: a devicetree overlay for Zephyr's adc-keys driver; linux: a devicetree "
          "fragment for Linux's adc-keys driver; esp-idf: a C source for Espressif's button "
-         "component; json: the design and every key's window for other tools. The formats "
+         "component; json: the design and every key's window for other tools; bom: the bill of "
+         "materials, a CSV of the resistors with where each goes. The formats "
          "whose drivers pick the nearest level list the counts they read differently from the "
          "windows, in the file and in the summary.")
       ->type_name("FORMAT")
@@ -348,11 +366,12 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       request, raw);
   CLI::App* generate = AddCommand(
       app, "generate",
-      "Generate the C decoder: finds resistor values first unless --hi is given or the "
-      "--design file holds them (--find searches all the same), then writes the decoder to FILE "
-      "(replaced in one step, and "
+      "Generate the C decoder: finds resistor values first unless --hi (or --chain) is given or "
+      "the --design file holds them (--find searches all the same), then writes the decoder to "
+      "FILE (replaced in one step, and "
       "the summary printed) or to standard output. --format writes it for Arduino, Zephyr, "
-      "Linux, ESP-IDF or as JSON instead. With -o, --json adds a \"generated\" member: the "
+      "Linux, ESP-IDF or as JSON instead, or the bill of materials. With -o, --json adds a "
+      "\"generated\" member: the "
       "format, the files written and the save summary.",
       request, raw);
   CLI::Option* output =

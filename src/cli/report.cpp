@@ -63,6 +63,19 @@ Json LadderJson(const Ladder& ladder, Extent extent) {
   return j;
 }
 
+// The chain ladder's resistors: the top R0 and R1 .. R(K-1) down the chain.
+Json ChainJson(const Chain& chain) {
+  Json j = Json::object();
+  j["kind"] = "chain";
+  j["top"] = JsonNumber(chain.top());
+  Json resistors = Json::array();
+  for (int i = 1; i < ChainKeys(chain.keys); ++i) {
+    resistors.push_back(JsonNumber(chain.resistor[static_cast<std::size_t>(i)]));
+  }
+  j["chain"] = std::move(resistors);
+  return j;
+}
+
 Json WindowJson(KeyWindow window) {
   Json j = Json::object();
   j["low"] = window.low;
@@ -99,7 +112,8 @@ Json Report(const KbdCalcWI& w, std::string_view command) {
   j["command"] = std::string(command);
   j["design"] = DesignJson(w);
   j["read"] = ReadJson(w, plain.conditions);
-  j["ladder"] = LadderJson(plain.ladder, ExtentOf(plain.keys));
+  j["ladder"] = plain.kind == LadderKind::Chain ? ChainJson(plain.chain)
+                                                : LadderJson(plain.ladder, ExtentOf(plain.keys));
 
   Json keys = Json::array();
   for (const KeyResult& result : analysis.keys) {
@@ -110,7 +124,9 @@ Json Report(const KbdCalcWI& w, std::string_view command) {
     key["high"] = result.window.high;
     Json marks = Json::array();
     if (result.marked) marks.push_back("overlaps");
-    const std::array<KeyWindow, 2> withIdle = {windows.markWindow(result.position), analysis.idle};
+    const KeyWindow compared =
+        plain.kind == LadderKind::Chain ? result.window : windows.markWindow(result.position);
+    const std::array<KeyWindow, 2> withIdle = {compared, analysis.idle};
     if (!WindowSet(withIdle).apart()) marks.push_back("idle");
     key["marks"] = std::move(marks);
     keys.push_back(std::move(key));
@@ -224,6 +240,15 @@ Json BestJson(const BestRun& run) {
     advice.push_back(std::move(suggestion));
   }
   j["advice"] = std::move(advice);
+  if (run.chainOffer) {
+    Json offer = Json::object();
+    offer["text"] = Describe(*run.chainOffer);
+    offer["resistors"] = run.chainOffer->resistors;
+    offer["margin"] = run.chainOffer->margin;
+    j["chainOffer"] = std::move(offer);
+  } else {
+    j["chainOffer"] = nullptr;
+  }
   return j;
 }
 

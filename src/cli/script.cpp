@@ -63,6 +63,22 @@ ParsedLine Ok(ScriptAction action) {
   return ParsedLine{std::move(action), {}};
 }
 
+// The chain's resistor texts in type lines: ChainREF(0) the top, ChainREF(i) the resistor Ri.
+constexpr std::string_view kChainField = "ChainREF(";
+
+// The index of ChainREF(i), 0 .. kMaxChainKeys - 1; nothing for any other text.
+std::optional<int> ChainFieldIndex(std::string_view id) {
+  if (!id.starts_with(kChainField) || !id.ends_with(')')) return std::nullopt;
+  const std::string_view digits = id.substr(kChainField.size(), id.size() - kChainField.size() - 1);
+  int i = -1;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || i < 0 ||
+      i >= kMaxChainKeys || (digits.size() > 1 && digits.front() == '0')) {
+    return std::nullopt;
+  }
+  return i;
+}
+
 }  // namespace
 
 ParsedLine ParseScriptLine(std::string_view line) {
@@ -78,6 +94,15 @@ ParsedLine ParseScriptLine(std::string_view line) {
     action.kind = verb == "dump"   ? ActionKind::Dump
                   : verb == "code" ? ActionKind::Code
                                    : ActionKind::Best;
+    return Ok(std::move(action));
+  }
+
+  if (verb == "ladder") {
+    action.kind = ActionKind::Ladder;
+    action.text = std::string(NextWord(rest));
+    if ((action.text != "matrix" && action.text != "chain") || !rest.empty()) {
+      return Fail("ladder takes matrix or chain: ladder chain");
+    }
     return Ok(std::move(action));
   }
 
@@ -161,7 +186,7 @@ ParsedLine ParseScriptLine(std::string_view line) {
 
   return Fail("unknown action " + std::string(verb) +
               " (expected type, click, rclick, press, select, choose, toggle, dump, code, open, "
-              "save or best)");
+              "save, best or ladder)");
 }
 
 std::optional<std::string> StreamExportUi::askSavePath(std::string_view) {
@@ -248,6 +273,20 @@ std::optional<std::string> Session::perform(const ScriptAction& action, std::str
     return std::nullopt;
   }
 
+  if (action.kind == ActionKind::Ladder) {
+    design_.SetLadderKind(LadderKindOfWord(action.text));
+    return std::nullopt;
+  }
+  if (action.kind == ActionKind::Type && action.control.starts_with(kChainField)) {
+    const std::optional<int> i = ChainFieldIndex(action.control);
+    if (!i) {
+      return "bad index in " + action.control + ": ChainREF has members 0 to " +
+             std::to_string(kMaxChainKeys - 1);
+    }
+    design_.SetChainText(*i, action.text);
+    return std::nullopt;
+  }
+
   std::string error;
   const std::optional<Target> target = resolve(action.control, error);
   if (!target) return error;
@@ -310,6 +349,7 @@ std::optional<std::string> Session::perform(const ScriptAction& action, std::str
     case ActionKind::Open:
     case ActionKind::Save:
     case ActionKind::Best:
+    case ActionKind::Ladder:
       break;
   }
   return std::nullopt;

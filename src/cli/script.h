@@ -25,13 +25,14 @@ enum class ActionKind {
   Open,        // open "PATH": open a design file (File > Open Design)
   Save,        // save "PATH": save the design to a file (File > Save Design As)
   Best,        // best: Find Best Values, as the Design menu item
+  Ladder,      // ladder matrix|chain: the wiring (Design > Wire Keys One by One)
 };
 
 struct ScriptAction {
   ActionKind kind = ActionKind::Dump;
   std::string control;   // the control as written: "NumRowEF", "KeyCA(56)"
   std::string text;      // Type: the new text; Press: the path that answers the save dialog;
-                         // Open, Save: the design file
+                         // Open, Save: the design file; Ladder: "matrix" or "chain"
   bool hasPath = false;  // Press: a path was given (without one the dialog is cancelled)
   int row = 0;           // Select: the row to pick
 };

@@ -44,16 +44,16 @@ std::string ReadingsText(const KeyReadings& r, std::int64_t builds) {
          PerMillionText(PerMillion(r.misreads(), builds)) + " per million)";
 }
 
-MapBar KeyBar(const DesignData& design, const WindowModel& model, int k, bool overlapping) {
+MapBar KeyBar(const DesignData& design, const WindowModel& model, double pullDown, int k,
+              bool overlapping) {
   MapBar bar;
   bar.kind = overlapping ? MapBarKind::Overlapping : MapBarKind::Good;
   bar.position = k;
   bar.row = KeyRow(k);
   bar.column = KeyColumn(k);
   bar.name = design.names[static_cast<std::size_t>(k)];
-  const double pullDown = PullDown(design.ladder, bar.row, bar.column);
   bar.window = model.window(pullDown);
-  bar.voltage = NominalVoltage(design.conditions.V, design.ladder.top, pullDown);
+  bar.voltage = NominalVoltage(design.conditions.V, TopOf(design), pullDown);
   bar.fill = overlapping ? kMapOverlapFill : kMapGoodFill;
   bar.ink = overlapping ? kMapOverlapInk : kMapGoodInk;
   const std::string position =
@@ -111,9 +111,11 @@ AdMap AdMapOf(const DesignData& design, const Verification* verification) {
   // Keys in ladder order, then the idle keypad; a stable sort by low ends keeps that order on
   // ties.
   const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
+  const std::array<double, 64> pullDowns = PullDownsOf(design);
   for (int n = 0; n < order.count; ++n) {
     const int k = order.order[static_cast<std::size_t>(n)];
-    map.bars.push_back(KeyBar(design, model, k, overlapping.test(static_cast<std::size_t>(k))));
+    map.bars.push_back(KeyBar(design, model, pullDowns[static_cast<std::size_t>(k)], k,
+                              overlapping.test(static_cast<std::size_t>(k))));
   }
   map.bars.push_back(IdleBar(design, model));
 

@@ -26,6 +26,13 @@ struct DecoderDocument {
   // The present keys the decoder leaves out, listed below the key table when there are any
   // (the files Generate Code writes; the classic generator GenCCode leaves this empty).
   std::vector<DecoderKey> leftOut;
+  // The wiring. For the chain ladder the drawing lists the chain instead of the matrix:
+  // chain[0] the top R0, chain[i] the resistor Ri above key i's tap, as typed, and the names
+  // and positions of the chain's keys in chain order.
+  LadderKind ladder = LadderKind::Matrix;
+  std::vector<std::string> chain;
+  std::vector<std::string> chainNames;
+  std::vector<int> chainPositions;
   std::string version;       // the program's short version text
   std::string makerAddress;  // the maker's web address
 };

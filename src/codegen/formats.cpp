@@ -34,6 +34,8 @@ std::string_view FileExtension(OutputFormat format) {
       return ".dtsi";
     case OutputFormat::Json:
       return ".json";
+    case OutputFormat::Bom:
+      return ".csv";
   }
   return "";
 }
@@ -102,6 +104,8 @@ Output GenerateOutput(OutputFormat format, const OutputDesign& design, const Tar
       return EspIdfOutput(design, options);
     case OutputFormat::Json:
       return JsonOutput(design);
+    case OutputFormat::Bom:
+      return BomOutput(design);
   }
   return {};
 }
@@ -220,9 +224,20 @@ std::string LeftOutSentence(const std::vector<DecoderKey>& leftOut, std::string_
          " counts with another window: " + KeyNameList(leftOut) + "; " + std::string(reading);
 }
 
+double PullDownOf(const OutputDesign& design, int position) {
+  if (design.kind == LadderKind::Chain) {
+    return design.pullDowns[static_cast<std::size_t>(position & 63)];
+  }
+  return PullDown(design.ladder, KeyRow(position), KeyColumn(position));
+}
+
+double TopOf(const OutputDesign& design) {
+  return design.kind == LadderKind::Chain ? design.chain.top() : design.ladder.top;
+}
+
 double NominalVoltageOf(const OutputDesign& design, const DecoderKey& key) {
-  const double pullDown = PullDown(design.ladder, KeyRow(key.position), KeyColumn(key.position));
-  return NominalVoltage(design.model.conditions().V, design.ladder.top, pullDown);
+  return NominalVoltage(design.model.conditions().V, TopOf(design),
+                        PullDownOf(design, key.position));
 }
 
 }  // namespace tavlin

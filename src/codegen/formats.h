@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/chain.h"
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
 #include "codegen/decoder.h"
 
 namespace tavlin {
 
-enum class OutputFormat { C, Arduino, Zephyr, Linux, EspIdf, Json };
+enum class OutputFormat { C, Arduino, Zephyr, Linux, EspIdf, Json, Bom };
 
 struct OutputFormatInfo {
   OutputFormat format;
@@ -31,6 +32,7 @@ inline constexpr OutputFormatInfo kOutputFormats[] = {
     {OutputFormat::Linux, "linux", "Linux devicetree fragment (*.dtsi)"},
     {OutputFormat::EspIdf, "esp-idf", "ESP-IDF button component source (*.c)"},
     {OutputFormat::Json, "json", "Design description, JSON (*.json)"},
+    {OutputFormat::Bom, "bom", "Bill of materials, CSV (*.csv)"},
 };
 
 const OutputFormatInfo& FormatInfo(OutputFormat format);
@@ -50,8 +52,12 @@ std::optional<OutputFormat> FormatOfFileType(std::string_view fileType);
 
 // The design as every format takes it, plain data.
 struct OutputDesign {
-  WindowModel model;             // the converter, the tolerances and the top resistor
-  Ladder ladder;                 // the resistor values in use
+  WindowModel model;  // the converter, the tolerances and the top resistor
+  LadderKind kind = LadderKind::Matrix;
+  Ladder ladder;  // the matrix's resistor values in use
+  Chain chain;    // the chain's resistor values in use, for a chain ladder
+  // Every key's pull-down by position on a chain ladder (a matrix's come from `ladder`).
+  std::array<double, 64> pullDowns{};
   std::vector<DecoderKey> keys;  // the decoded keys in decoder order (DecoderKeysOf)
   // The present keys no format decodes, their windows sharing counts with another window
   // (LeftOutKeysOf), sorted by their low ends. Every format lists them.
@@ -106,6 +112,9 @@ Output ZephyrOutput(const OutputDesign& design, const TargetOptions& options);
 Output LinuxOutput(const OutputDesign& design, const TargetOptions& options);
 Output EspIdfOutput(const OutputDesign& design, const TargetOptions& options);
 Output JsonOutput(const OutputDesign& design);
+// The ladder's resistors as a CSV bill of materials: designators, value as typed, tolerance,
+// temperature coefficient, quantity and where each resistor goes, one line per value.
+Output BomOutput(const OutputDesign& design);
 
 // ---- Text helpers shared by the formats ----
 
@@ -140,5 +149,8 @@ std::string KeyNameList(const std::vector<DecoderKey>& keys);
 std::string LeftOutSentence(const std::vector<DecoderKey>& leftOut, std::string_view reading);
 // The nominal voltage at the A/D input of a key: nominal resistors, no contact resistance.
 double NominalVoltageOf(const OutputDesign& design, const DecoderKey& key);
+// The key's pull-down resistance (ohms, no contact resistance) and the ladder's top resistor.
+double PullDownOf(const OutputDesign& design, int position);
+double TopOf(const OutputDesign& design);
 
 }  // namespace tavlin

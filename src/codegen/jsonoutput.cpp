@@ -67,24 +67,40 @@ Output JsonOutput(const OutputDesign& d) {
       << ",\n";
   out << "  \"extent\": {\"rows\": " << maxRow + 1 << ", \"columns\": " << maxColumn + 1 << "},\n";
   out << "  \"ladder\": {\n";
-  out << "    \"topOhms\": " << Number(d.ladder.top) << ",\n";
-  out << "    \"columnOhms\": [";
-  for (int i = 1; i <= maxColumn; ++i) {
-    out << (i > 1 ? ", " : "") << Number(d.ladder.column[static_cast<std::size_t>(i)]);
+  if (d.kind == LadderKind::Chain) {
+    // Every key on its own tap: the top R0, then R1 .. R(K-1) down the chain.
+    out << "    \"kind\": \"chain\",\n";
+    out << "    \"topOhms\": " << Number(d.chain.top()) << ",\n";
+    out << "    \"chainOhms\": [";
+    for (int i = 1; i < ChainKeys(d.chain.keys); ++i) {
+      out << (i > 1 ? ", " : "") << Number(d.chain.resistor[static_cast<std::size_t>(i)]);
+    }
+    out << "],\n    \"texts\": {\"top\": " << Text(doc.chain.empty() ? "" : doc.chain[0])
+        << ", \"chain\": [";
+    for (std::size_t i = 1; i < doc.chain.size(); ++i) {
+      out << (i > 1 ? ", " : "") << Text(doc.chain[i]);
+    }
+    out << "]}\n  },\n";
+  } else {
+    out << "    \"topOhms\": " << Number(d.ladder.top) << ",\n";
+    out << "    \"columnOhms\": [";
+    for (int i = 1; i <= maxColumn; ++i) {
+      out << (i > 1 ? ", " : "") << Number(d.ladder.column[static_cast<std::size_t>(i)]);
+    }
+    out << "],\n    \"rowOhms\": [";
+    for (int i = 0; i < maxRow; ++i) {
+      out << (i > 0 ? ", " : "") << Number(d.ladder.row[static_cast<std::size_t>(i)]);
+    }
+    out << "],\n    \"texts\": {\"top\": " << Text(doc.hi[0]) << ", \"columns\": [";
+    for (int i = 1; i <= maxColumn; ++i) {
+      out << (i > 1 ? ", " : "") << Text(doc.hi[static_cast<std::size_t>(i)]);
+    }
+    out << "], \"rows\": [";
+    for (int i = 0; i < maxRow; ++i) {
+      out << (i > 0 ? ", " : "") << Text(doc.lo[static_cast<std::size_t>(i)]);
+    }
+    out << "]}\n  },\n";
   }
-  out << "],\n    \"rowOhms\": [";
-  for (int i = 0; i < maxRow; ++i) {
-    out << (i > 0 ? ", " : "") << Number(d.ladder.row[static_cast<std::size_t>(i)]);
-  }
-  out << "],\n    \"texts\": {\"top\": " << Text(doc.hi[0]) << ", \"columns\": [";
-  for (int i = 1; i <= maxColumn; ++i) {
-    out << (i > 1 ? ", " : "") << Text(doc.hi[static_cast<std::size_t>(i)]);
-  }
-  out << "], \"rows\": [";
-  for (int i = 0; i < maxRow; ++i) {
-    out << (i > 0 ? ", " : "") << Text(doc.lo[static_cast<std::size_t>(i)]);
-  }
-  out << "]}\n  },\n";
   out << "  \"idleWindow\": " << Window(d.model.idleWindow()) << ",\n";
   // Solved: every present key is decoded and stands apart. The margin is measured over every
   // present key's window and the idle window, so a design with left-out keys shows how far
@@ -111,7 +127,7 @@ Output JsonOutput(const OutputDesign& d) {
     const DecoderKey& key = d.keys[i];
     const int row = KeyRow(key.position);
     const int column = KeyColumn(key.position);
-    const double pullDown = PullDown(d.ladder, row, column);
+    const double pullDown = PullDownOf(d, key.position);
     std::int64_t high = 0, low = 0;
     const std::int64_t nominalCount = d.model.counts(NominalVoltageOf(d, key), high, low);
     out << (i > 0 ? "," : "") << "\n    {";

@@ -34,6 +34,7 @@ std::string AdviceMessage(const BestRun& run) {
     if (i + 1 == run.apart.size()) message += ")";
   }
   message += ", margin " + Counts(s.margin) + ". ";
+  if (run.chainOffer) message += ChainOfferLine(run) + " ";
   if (run.advice.empty()) {
     return message +
            "None of the changes tried (the next finer series, 1 to 4 more bits, a lower accuracy "
@@ -41,6 +42,12 @@ std::string AdviceMessage(const BestRun& run) {
            "coefficient, or two of them) tells every key apart.";
   }
   return message + "Each of these changes tells every key apart:";
+}
+
+std::string ChainOfferLine(const BestRun& run) {
+  if (!run.chainOffer) return {};
+  return "Or " + Describe(*run.chainOffer) +
+         ", with no other change (Design > Wire Keys One by One).";
 }
 
 std::vector<std::string> SuggestionTexts(const BestRun& run) {
@@ -69,11 +76,16 @@ void KbdCalcWI::ShowBestRun(BestRun& run) {
     }
   }
   FillFormatTables(formatTables);
-  for (int i = 7; i >= 0; --i) {
-    ui.setText(HiSideREF(i), run.result.texts.hi[static_cast<std::size_t>(i)]);
-  }
-  for (int i = 6; i >= 0; --i) {
-    ui.setText(LoSideREF(i), run.result.texts.lo[static_cast<std::size_t>(i)]);
+  if (run.chain) {
+    for (std::size_t i = 0; i < chainTexts.size(); ++i) chainTexts[i] = run.chainResult.texts[i];
+    NotifyChainChanged();
+  } else {
+    for (int i = 7; i >= 0; --i) {
+      ui.setText(HiSideREF(i), run.result.texts.hi[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 6; i >= 0; --i) {
+      ui.setText(LoSideREF(i), run.result.texts.lo[static_cast<std::size_t>(i)]);
+    }
   }
 
   // The same ending as Find Resistor Values: Check, then the report and Generate Code.
@@ -89,7 +101,9 @@ void KbdCalcWI::ShowBestRun(BestRun& run) {
 }
 
 std::optional<Suggestion> KbdCalcWI::ChooseAdvice(const BestRun& run) {
-  if (run.result.score.solved() || run.keys == 0 || adviceUi == nullptr) return std::nullopt;
+  if (run.chain || run.result.score.solved() || run.keys == 0 || adviceUi == nullptr) {
+    return std::nullopt;
+  }
   const std::optional<std::size_t> chosen =
       adviceUi->chooseSuggestion(AdviceMessage(run), SuggestionTexts(run));
   if (!chosen || *chosen >= run.advice.size()) return std::nullopt;

@@ -13,6 +13,7 @@
 #include "model/session.h"
 #include "search/advice.h"
 #include "search/best.h"
+#include "search/chainsearch.h"
 
 namespace tavlin {
 
@@ -34,5 +35,8 @@ std::string MarginLine(const BestRun& run);
 // suggestion as a sentence.
 std::string AdviceMessage(const BestRun& run);
 std::vector<std::string> SuggestionTexts(const BestRun& run);
+// The chain ladder's offer as a sentence ("Or wire the keys one by one: ..."); empty when there
+// is none.
+std::string ChainOfferLine(const BestRun& run);
 
 }  // namespace tavlin

@@ -2,6 +2,7 @@
 // Check command.
 #include "analysis/overlap.h"
 #include "design/kbdcalcwi.h"
+#include "design/plaindesign.h"
 #include "values/plainnumber.h"
 
 namespace tavlin {
@@ -21,6 +22,16 @@ std::int64_t KbdCalcWI::CheckDiff(std::int64_t columns, std::int64_t rows) {
   // Callers pass MaxColumn + 1 and MaxRow + 1; anything else is kept inside the grid.
   const Extent extent{static_cast<int>(std::clamp<std::int64_t>(rows, 0, 8)),
                       static_cast<int>(std::clamp<std::int64_t>(columns, 0, 8))};
+  if (ChainLadder()) {
+    // Every present key has its tap on the chain: all of them show whether they stand apart.
+    const KeySet marked = OverlappingKeysOf(PlainDesignOf(*this));
+    for (int k = 0; k < 64; ++k) {
+      if (!keyPresent(k)) continue;
+      ui.setPicture(KeyCA(k), marked.test(static_cast<std::size_t>(k)) ? Picture::KeySwitchHiLite
+                                                                       : Picture::KeySwitch);
+    }
+    return static_cast<std::int64_t>(marked.count());
+  }
   const Ladder ladder = ReadLadder();
   const OverlapAnalysis analysis =
       AnalyseOverlaps(WindowModel(ReadConditions(), ladder.top), ladder, PresentKeys(), extent);
@@ -83,7 +94,13 @@ std::vector<MisreadField> KbdCalcWI::MisreadFields(bool ladder, bool impedance) 
   };
   add("ContactREF", -1);
   if (impedance) add("ADMaxImpEF", -1);
-  if (ladder) {
+  if (ladder && ChainLadder()) {
+    for (int i = 0; i < ChainKeysOf(PresentKeys()); ++i) {
+      if (auto field = MisreadFieldOf("ChainREF", i, chainTexts[static_cast<std::size_t>(i)])) {
+        fields.push_back(std::move(*field));
+      }
+    }
+  } else if (ladder) {
     const Extent extent = DesignExtent();
     for (int i = 0; i < extent.columns; ++i) add("HiSideREF", i);
     for (int i = 0; i + 1 < extent.rows; ++i) add("LoSideREF", i);

@@ -60,6 +60,8 @@ Design CaptureSettings(const KbdCalcWI& w) {
   for (std::size_t i = 0; i < kDesignFields.size(); ++i) d.fields[i] = w.text(kDesignFields[i]);
   for (std::size_t i = 0; i < d.hi.size(); ++i) d.hi[i] = w.HiSideREF(static_cast<int>(i)).text;
   for (std::size_t i = 0; i < d.lo.size(); ++i) d.lo[i] = w.LoSideREF(static_cast<int>(i)).text;
+  d.ladder = w.ladderKind;
+  d.chain = w.chainTexts;
   d.seriesRow = w.ui.at("SeriesPU").row;
   d.enhanced = w.ui.at("MaxDistRB").value;
   d.hex = w.ui.at("ADHexCB").value;
@@ -161,6 +163,10 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
 
   w.SetCodeStyle(d.codeStyle);
   w.ConstantAssignmentOperator = d.lastAssignment;
+
+  w.ladderKind = d.ladder;
+  w.chainTexts = d.chain;
+  w.NotifyChainChanged();
 
   w.RecountExtent();
   // The key inspection starts afresh.

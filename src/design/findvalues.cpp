@@ -19,6 +19,10 @@ void KbdCalcWI::MaxDistRB_Action() {
 
 void KbdCalcWI::PushButton1_Action() {
   if (!CheckConverter()) return;
+  if (ChainLadder()) {
+    FindChainValuesAction();
+    return;
+  }
   FillFormatTables(formatTables);
   const DesignModel design = ReadDesignModel();
   Control& button = ui.at("PushButton1");

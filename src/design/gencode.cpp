@@ -37,9 +37,9 @@ std::optional<std::string> KbdCalcWI::GenCCode() {
   const KeySet& decoded = output.document.drawn;
   for (int k = 63; k >= 0; --k) {
     if (!decoded.test(static_cast<std::size_t>(k))) continue;
-    PullDownSum = PullDown(output.ladder, KeyRow(k), KeyColumn(k));
-    setText("ADOutputVoltageEF", FormatVoltage(NominalVoltage(output.model.conditions().V,
-                                                              output.ladder.top, PullDownSum)));
+    PullDownSum = PullDownOf(output, k);
+    setText("ADOutputVoltageEF",
+            FormatVoltage(NominalVoltage(output.model.conditions().V, TopOf(output), PullDownSum)));
     break;
   }
   // The keys in decoder order; rows beyond the key count keep what an earlier run left.

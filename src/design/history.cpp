@@ -36,6 +36,8 @@ WindowProperties PropertiesOf(const KbdCalcWI& w) {
   p.lastBestRun = w.lastBestRun;
   p.resultsBasis = w.resultsBasis;
   p.inspectionBasis = w.inspectionBasis;
+  p.ladderKind = w.ladderKind;
+  p.chainTexts = w.chainTexts;
   return p;
 }
 
@@ -65,6 +67,9 @@ void SetProperties(KbdCalcWI& w, const WindowProperties& p) {
   w.lastBestRun = p.lastBestRun;
   w.resultsBasis = p.resultsBasis;
   w.inspectionBasis = p.inspectionBasis;
+  w.ladderKind = p.ladderKind;
+  w.chainTexts = p.chainTexts;
+  w.NotifyChainChanged();
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ struct WindowProperties {
   std::optional<BestRun> lastBestRun;
   std::optional<ResultBasis> resultsBasis;
   std::optional<ResultBasis> inspectionBasis;
+  LadderKind ladderKind = LadderKind::Matrix;
+  std::array<std::string, kMaxChainKeys> chainTexts;
 };
 
 // Everything of the design window that a step puts back.

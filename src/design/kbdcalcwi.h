@@ -6,10 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "analysis/chain.h"
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
 #include "codegen/decoder.h"
@@ -108,6 +112,28 @@ class KbdCalcWI {
   std::string KeyCodeReturnType = "char";
   std::string DataTypeFromAD = "int";
   std::string ConstantAssignmentOperator = "\"unassigned\"";
+
+  // ---- The ladder's wiring ----
+  // The matrix ladder, whose resistors are the fields HiSideREF and LoSideREF, or the chain
+  // ladder (analysis/chain.h), whose resistor texts are kept here: chainTexts[0] the top R0,
+  // chainTexts[i] the resistor Ri above chain key i's tap (ChainREF(i) in scripts). Chain key i
+  // is the i-th present key in ladder order. The matrix's fields keep their texts while the
+  // chain is in use, and the other way round.
+  LadderKind ladderKind = LadderKind::Matrix;
+  std::array<std::string, kMaxChainKeys> chainTexts;
+  bool ChainLadder() const { return ladderKind == LadderKind::Chain; }
+  // The chain as its texts read, for the present keys.
+  Chain ReadChain() const;
+  // Design > Wire Keys One by One: the wiring. Results and inspection of the other wiring turn
+  // stale, as after an edit of a resistor field.
+  void SetLadderKind(LadderKind kind);
+  // An edit of chain resistor text i (0 .. kMaxChainKeys - 1; others are ignored).
+  void SetChainText(int i, std::string text);
+  // Views are told after every change of the wiring or a chain text, so that they can follow.
+  // WatchChain returns a token for UnwatchChain.
+  int WatchChain(std::function<void()> watcher);
+  void UnwatchChain(int token);
+  void NotifyChainChanged() const;
 
   // ---- Controls most used by the logic, resolved once ----
   Control& KeyCA(int k) { return *keyCA_[static_cast<std::size_t>(k)]; }
@@ -251,6 +277,10 @@ class KbdCalcWI {
   std::optional<Suggestion> ChooseAdvice(const BestRun& run);
   std::optional<BestRun> lastBestRun;
 
+  // Find Resistor Values and Find Best Values on the chain ladder: the values written into the
+  // chain's texts, then Check and the report as for the matrix.
+  void FindChainValuesAction();
+
   // ---- Decoder generator and export ----
   // The keys every output decodes, in decoder order: the present keys that the analysis of the
   // fields as they stand tells apart (DecodedKeySetOf), whatever the key pictures of an earlier
@@ -278,6 +308,8 @@ class KbdCalcWI {
   void sizeChange(Control& field, bool& disableRedraw);
 
   WindowLayout layout_;
+  std::vector<std::pair<int, std::function<void()>>> chainWatchers_;
+  int nextChainToken_ = 0;
   std::array<Control*, 64> keyCA_{};
   std::array<Control*, 64> keyNameEF_{};
   std::array<Control*, 8> hiSideREF_{};

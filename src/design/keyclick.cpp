@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "design/kbdcalcwi.h"
+#include "design/plaindesign.h"
 #include "values/numformat.h"
 
 namespace tavlin {

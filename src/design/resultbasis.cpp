@@ -4,6 +4,10 @@
 namespace tavlin {
 
 ResultBasis KbdCalcWI::ReadResultBasis() const {
+  if (ChainLadder()) {
+    return ChainBasisOf(ReadConditions(), ReadChain(), PresentKeys(), engValue("ADMaxImpEF"),
+                        ui.at("SeriesPU").row, ui.at("MinNumValRB").value);
+  }
   return BasisOf(ReadConditions(), ReadLadder(), PresentKeys(), engValue("ADMaxImpEF"),
                  ui.at("SeriesPU").row, ui.at("MinNumValRB").value);
 }

@@ -380,12 +380,25 @@ bool ReadVersion2(Reader& r, const Json& root, Design& d) {
     return false;
   }
 
+  // The matrix's resistors always; the wiring and the chain's resistors where the design has
+  // them (files written before the chain ladder hold a matrix).
   static constexpr std::string_view kLadder[] = {"top", "columns", "rows"};
+  static constexpr std::string_view kChainLadder[] = {"top", "columns", "rows", "kind", "chain"};
   const Json& ladder = root["ladder"];
-  if (!r.object(ladder, "ladder", kLadder) || !r.string(ladder["top"], "ladder.top", d.hi[0]) ||
+  const bool wired = ladder.is_object() && (ladder.contains("kind") || ladder.contains("chain"));
+  if (!(wired ? r.object(ladder, "ladder", kChainLadder) : r.object(ladder, "ladder", kLadder)) ||
+      !r.string(ladder["top"], "ladder.top", d.hi[0]) ||
       !ReadTexts(r, ladder["columns"], "ladder.columns", d.hi.data() + 1, d.hi.size() - 1) ||
       !ReadTexts(r, ladder["rows"], "ladder.rows", d.lo.data(), d.lo.size())) {
     return false;
+  }
+  if (wired) {
+    std::string kind;
+    if (!r.choice(ladder["kind"], "ladder.kind", kLadderKindWords, kind) ||
+        !ReadTexts(r, ladder["chain"], "ladder.chain", d.chain.data(), d.chain.size())) {
+      return false;
+    }
+    d.ladder = LadderKindOfWord(kind);
   }
 
   d.names.fill(std::string(kUnusedKeyName));
@@ -458,9 +471,18 @@ std::variant<Design, DesignError> Load(std::string_view text) {
 
 }  // namespace
 
+std::string_view LadderKindWord(LadderKind kind) {
+  return kLadderKindWords[kind == LadderKind::Chain ? 1 : 0];
+}
+
+LadderKind LadderKindOfWord(std::string_view word) {
+  return word == kLadderKindWords[1] ? LadderKind::Chain : LadderKind::Matrix;
+}
+
 bool SameSettings(const Design& a, const Design& b) {
-  if (a.fields != b.fields || a.hi != b.hi || a.lo != b.lo || a.seriesRow != b.seriesRow ||
-      a.enhanced != b.enhanced || a.keys != b.keys || a.codeStyle != b.codeStyle) {
+  if (a.fields != b.fields || a.hi != b.hi || a.lo != b.lo || a.ladder != b.ladder ||
+      a.chain != b.chain || a.seriesRow != b.seriesRow || a.enhanced != b.enhanced ||
+      a.keys != b.keys || a.codeStyle != b.codeStyle) {
     return false;
   }
   for (std::size_t k = 0; k < a.names.size(); ++k) {
@@ -474,6 +496,9 @@ std::string_view GoalWord(bool enhanced) {
 }
 
 bool HoldsResistorValues(const Design& design) {
+  if (design.ladder == LadderKind::Chain) {
+    return !std::all_of(design.chain.begin(), design.chain.end(), IsBlank);
+  }
   return !std::all_of(design.hi.begin(), design.hi.end(), IsBlank) ||
          !std::all_of(design.lo.begin(), design.lo.end(), IsBlank);
 }
@@ -521,6 +546,14 @@ std::string DesignText(const Design& d) {
   ladder["top"] = d.hi[0];
   ladder["columns"] = std::vector<std::string>(d.hi.begin() + 1, d.hi.end());
   ladder["rows"] = d.lo;
+  // A matrix design is written as before the chain ladder, so that older programs open it.
+  if (d.ladder == LadderKind::Chain) {
+    ladder["kind"] = std::string(LadderKindWord(d.ladder));
+    std::size_t used = d.chain.size();
+    while (used > 0 && d.chain[used - 1].empty()) --used;
+    ladder["chain"] = std::vector<std::string>(d.chain.begin(),
+                                               d.chain.begin() + static_cast<std::ptrdiff_t>(used));
+  }
   root["ladder"] = std::move(ladder);
 
   // Keys in ladder order: column by column, each from the bottom row up.

@@ -49,7 +49,11 @@ struct Design {
   std::array<std::string, kDesignFields.size()> fields;  // texts, exactly as typed
   std::array<std::string, 8> hi;                         // HiSideREF(0..7)
   std::array<std::string, 7> lo;                         // LoSideREF(0..6)
-  int seriesRow = 4;                                     // SeriesPU, 0 (E6) to 5 (E192)
+  // The ladder's wiring, and for the chain ladder its resistor texts as typed: chain[0] the top
+  // R0, chain[i] the resistor Ri above key i's tap (ChainREF(0..63)).
+  LadderKind ladder = LadderKind::Matrix;
+  std::array<std::string, 64> chain;
+  int seriesRow = 4;                  // SeriesPU, 0 (E6) to 5 (E192)
   bool enhanced = false;              // the goal: MaxDistRB on (else MinNumValRB)
   bool hex = false;                   // ADHexCB
   KeySet keys;                        // positions with a key
@@ -103,5 +107,10 @@ std::string DesignText(const Design& design);
 // The word a version 2 file gives the goal (the code style's words are in codegen/codestyle.h).
 // The command line's --json speaks the same words.
 std::string_view GoalWord(bool enhanced);
+// The ladder's wiring in a version 2 file and --json: "matrix" or "chain"; any other word reads
+// as the matrix.
+inline constexpr std::array<std::string_view, 2> kLadderKindWords = {"matrix", "chain"};
+std::string_view LadderKindWord(LadderKind kind);
+LadderKind LadderKindOfWord(std::string_view word);
 
 }  // namespace tavlin

@@ -15,14 +15,48 @@ Extent WorkingExtent(const KeySet& keys) {
 }
 
 ResultBasis BasisOf(const DesignModel& design) {
-  return BasisOf(design.conditions, design.ladder, design.typed.keys,
-                 Human2Double(FieldText(design.typed, "ADMaxImpEF")), design.typed.seriesRow,
-                 !design.typed.enhanced);
+  const double impedance = Human2Double(FieldText(design.typed, "ADMaxImpEF"));
+  if (design.typed.ladder == LadderKind::Chain) {
+    return ChainBasisOf(design.conditions, design.chain, design.typed.keys, impedance,
+                        design.typed.seriesRow, !design.typed.enhanced);
+  }
+  return BasisOf(design.conditions, design.ladder, design.typed.keys, impedance,
+                 design.typed.seriesRow, !design.typed.enhanced);
 }
 
 bool DesignAnalysis::describes(const DesignModel& now) const {
   return basis == BasisOf(now);
 }
+
+namespace {
+
+// Check on a chain ladder: every key on its own tap, marked where its window is not apart.
+DesignAnalysis AnalyseChain(const DesignData& design, const WindowModel& model,
+                            DesignAnalysis result) {
+  const ChainWindows windows = ChainWindowsOf(model, design.chain);
+  const KeySet marked = OverlappingKeysOf(design);
+  const std::array<double, 64> pullDowns = PullDownsOf(design);
+  const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
+  result.keys.reserve(static_cast<std::size_t>(order.count));
+  for (int n = 0; n < order.count; ++n) {
+    const int k = order.order[static_cast<std::size_t>(n)];
+    const auto at = static_cast<std::size_t>(k);
+    KeyResult& key = result.keys.emplace_back();
+    key.position = k;
+    key.row = KeyRow(k);
+    key.column = KeyColumn(k);
+    key.name = design.names[at];
+    key.voltage = NominalVoltage(design.conditions.V, TopOf(design), pullDowns[at]);
+    key.window = model.window(pullDowns[at]);
+    key.marked = marked.test(at);
+    (key.marked ? result.marked : result.good) += 1;
+  }
+  result.solved = windows.separation.solved && marked.none();
+  result.margin = windows.separation.margin;
+  return result;
+}
+
+}  // namespace
 
 DesignAnalysis Analyse(const DesignModel& typed) {
   DesignAnalysis result;
@@ -31,6 +65,7 @@ DesignAnalysis Analyse(const DesignModel& typed) {
   result.basis = BasisOf(typed);
   const WindowModel model = ModelOf(design);
   result.idle = model.idleWindow();
+  if (design.kind == LadderKind::Chain) return AnalyseChain(design, model, std::move(result));
   // One set of windows for the marks, the classic comparison's traces, each key and the margin.
   const LadderWindows windows =
       WindowsOf(model, design.ladder, design.keys, WorkingExtent(design.keys));
@@ -66,7 +101,7 @@ std::vector<DecoderKey> DecodedKeys(const DesignAnalysis& analysis) {
   for (const KeyResult& key : analysis.keys) {
     if (!key.marked) good.set(static_cast<std::size_t>(key.position));
   }
-  return DecoderKeysOf(ModelOf(d), d.ladder, good, d.names);
+  return DecoderKeysOf(ModelOf(d), PullDownsOf(d), good, d.names);
 }
 
 }  // namespace tavlin

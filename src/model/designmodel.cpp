@@ -28,13 +28,16 @@ DesignModel ReadDesign(Design typed) {
   for (std::size_t i = 0; i < ladder.hi.size(); ++i) ladder.hi[i] = model.typed.hi[i];
   for (std::size_t i = 0; i < ladder.lo.size(); ++i) ladder.lo[i] = model.typed.lo[i];
   model.ladder = ReadLadderTexts(ladder);
+  model.chain = ReadChainTexts(model.typed.chain, ChainKeysOf(model.typed.keys));
   return model;
 }
 
 DesignData PlainDesign(const DesignModel& model) {
   DesignData plain;
   plain.conditions = model.conditions;
+  plain.kind = model.typed.ladder;
   plain.ladder = model.ladder;
+  plain.chain = model.chain;
   plain.keys = model.typed.keys;
   plain.names = model.typed.names;
   return plain;

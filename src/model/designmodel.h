@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "analysis/chain.h"
 #include "analysis/designdata.h"
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
@@ -16,6 +17,7 @@ struct DesignModel {
   Design typed;           // every input as typed
   Conditions conditions;  // the conditions as they read
   Ladder ladder;          // the resistors as they read
+  Chain chain;            // the chain's resistors as they read, for the present keys
   friend bool operator==(const DesignModel&, const DesignModel&) = default;
 };
 

@@ -21,4 +21,15 @@ ResultBasis BasisOf(const Conditions& conditions, const Ladder& ladder, const Ke
   return basis;
 }
 
+ResultBasis ChainBasisOf(const Conditions& conditions, const Chain& chain, const KeySet& keys,
+                         double impedance, int seriesRow, bool minimumValues) {
+  ResultBasis basis = BasisOf(conditions, Ladder{}, keys, impedance, seriesRow, minimumValues);
+  basis.kind = LadderKind::Chain;
+  basis.chain.keys = ChainKeys(chain.keys);
+  for (int i = 0; i < basis.chain.keys; ++i) {
+    basis.chain.resistor[static_cast<std::size_t>(i)] = chain.resistor[static_cast<std::size_t>(i)];
+  }
+  return basis;
+}
+
 }  // namespace tavlin

@@ -2,6 +2,7 @@
 // still describes the design as the fields give it now.
 #pragma once
 
+#include "analysis/chain.h"
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
 
@@ -14,7 +15,9 @@ namespace tavlin {
 // are left out.
 struct ResultBasis {
   Conditions conditions;
-  Ladder ladder;  // only the resistors the keys' extent uses; the others 0
+  LadderKind kind = LadderKind::Matrix;
+  Ladder ladder;  // only the resistors the keys' extent uses; the others 0; all 0 for a chain
+  Chain chain;    // the chain's resistors for its keys; empty for a matrix
   KeySet keys;
   double impedance = 0;  // ohms, as Find and Best read it
   int seriesRow = 0;
@@ -28,5 +31,9 @@ struct ResultBasis {
 // keys and the row chain below their top row.
 ResultBasis BasisOf(const Conditions& conditions, const Ladder& ladder, const KeySet& keys,
                     double impedance, int seriesRow, bool minimumValues);
+// The basis of a result on a chain ladder: the chain (as read for its keys) instead of the
+// matrix's resistors.
+ResultBasis ChainBasisOf(const Conditions& conditions, const Chain& chain, const KeySet& keys,
+                         double impedance, int seriesRow, bool minimumValues);
 
 }  // namespace tavlin

@@ -32,13 +32,29 @@ DecoderDocument DocumentOf(const DesignModel& design, const KeySet& drawn) {
   document.drawn = drawn;
   document.version = std::string(kShortVersion);
   document.makerAddress = std::string(kMakerAddress);
+  document.ladder = typed.ladder;
+  if (typed.ladder == LadderKind::Chain) {
+    // The chain's texts for its keys, and the keys at their taps in ladder order.
+    const int keys = ChainKeysOf(typed.keys);
+    document.chain.assign(typed.chain.begin(), typed.chain.begin() + keys);
+    const LadderOrder order = LadderOrderOf(typed.keys, Extent{8, 8});
+    for (int n = 0; n < order.count; ++n) {
+      const int k = order.order[static_cast<std::size_t>(n)];
+      document.chainNames.push_back(typed.names[static_cast<std::size_t>(k)]);
+      document.chainPositions.push_back(k);
+    }
+  }
   return document;
 }
 
 OutputDesign OutputDesignOf(const DesignModel& design) {
   OutputDesign output;
-  output.ladder = design.ladder;
-  output.model = WindowModel(design.conditions, design.ladder.top);
+  const DesignData plain = PlainDesign(design);
+  output.kind = plain.kind;
+  output.ladder = plain.ladder;
+  output.chain = plain.chain;
+  output.pullDowns = PullDownsOf(plain);
+  output.model = ModelOf(plain);
   output.keys = DecodedKeys(Analyse(design));
   output.leftOut = LeftOutKeysOf(PlainDesign(design));
   KeySet decoded;
@@ -76,6 +92,7 @@ BestRun DesignSession::prepareBest(const DesignModel& design) const {
   run.input.extent = WorkingExtent(design.typed.keys);
   run.input.impedance = ImpedanceOf(design);
   run.input.conditions = design.conditions;
+  run.chain = design.typed.ladder == LadderKind::Chain;
   for (int k = 0; k < 64; ++k) {
     if (run.input.keys.test(static_cast<std::size_t>(k)) && Inside(run.input.extent, k)) {
       ++run.keys;
@@ -87,6 +104,20 @@ BestRun DesignSession::prepareBest(const DesignModel& design) const {
 
 bool DesignSession::best(BestRun& run, const std::atomic<bool>* cancel,
                          const std::function<void()>& advising) const {
+  if (run.chain) {
+    run.chainResult = FindBestChain(ChainInputOf(run.input));
+    run.result = BestResult{};
+    run.result.score = run.chainResult.score;
+    run.result.separation = run.chainResult.windows.separation;
+    // The chain's keys in ladder order, each apart unless its window is marked.
+    const LadderOrder order = LadderOrderOf(run.input.keys, run.input.extent);
+    for (int n = 0; n < order.count && n < run.chainResult.windows.keys; ++n) {
+      if (!run.chainResult.windows.marked.test(static_cast<std::size_t>(n))) {
+        run.result.apart.set(static_cast<std::size_t>(order.order[static_cast<std::size_t>(n)]));
+      }
+    }
+    return cancel == nullptr || !cancel->load();
+  }
   if (cancel == nullptr) {
     run.result = FindBestValues(run.input);
   } else {
@@ -97,6 +128,9 @@ bool DesignSession::best(BestRun& run, const std::atomic<bool>* cancel,
   if (!run.result.score.solved() && run.keys > 0) {
     if (advising) advising();
     run.advice = advice(run, cancel);
+  }
+  if (run.keys > 0 && (cancel == nullptr || !cancel->load())) {
+    run.chainOffer = OfferChain(run.input, run.result.score);
   }
   return cancel == nullptr || !cancel->load();
 }
@@ -109,10 +143,10 @@ std::vector<Suggestion> DesignSession::advice(const BestRun& run,
 KeyInspection DesignSession::inspect(const DesignModel& design, int position) const {
   KeyInspection inspection;
   inspection.position = std::clamp(position, 0, 63);
-  inspection.pullDown =
-      PullDown(design.ladder, KeyRow(inspection.position), KeyColumn(inspection.position));
-  const WindowModel model(design.conditions, design.ladder.top);
-  inspection.voltage = NominalVoltage(model.conditions().V, design.ladder.top, inspection.pullDown);
+  const DesignData plain = PlainDesign(design);
+  inspection.pullDown = PullDownsOf(plain)[static_cast<std::size_t>(inspection.position)];
+  const WindowModel model = ModelOf(plain);
+  inspection.voltage = NominalVoltage(model.conditions().V, TopOf(plain), inspection.pullDown);
   inspection.window = model.window(inspection.pullDown);
   inspection.basis = BasisOf(design);
   return inspection;

@@ -21,6 +21,7 @@
 #include "model/resultbasis.h"
 #include "search/advice.h"
 #include "search/best.h"
+#include "search/chainsearch.h"
 #include "search/classic.h"
 
 namespace tavlin {
@@ -51,6 +52,12 @@ struct BestRun {
   // from the bottom row up.
   std::vector<NamedKey> apart;
   ResultBasis basis;  // the design it ran on
+  // On the chain ladder: what the chain's search found (result then holds its score and the
+  // keys it tells apart, and there is no advice of matrix changes).
+  bool chain = false;
+  ChainResult chainResult;
+  // On the matrix: the chain ladder, offered when it does better (OfferChain).
+  std::optional<ChainOffer> chainOffer;
 };
 
 // The key inspection: one key's pull-down, nominal voltage and worst-case window.

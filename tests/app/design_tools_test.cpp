@@ -129,7 +129,8 @@ class DesignToolsTest : public QObject {
     QVERIFY(menu != nullptr);
     QStringList names;
     for (QAction* a : menu->actions()) names << a->objectName();
-    QCOMPARE(names, (QStringList{"DesignFindBestValues", "DesignShowADMap", "DesignVerify"}));
+    QCOMPARE(names, (QStringList{"DesignFindBestValues", "DesignChainLadder", "DesignShowADMap",
+                                 "DesignVerify"}));
   }
 
   void mapFollowsEveryChangeOfTheDesign() {

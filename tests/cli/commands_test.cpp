@@ -85,6 +85,8 @@ std::string Describe(const ScriptAction& a) {
       return "save " + a.text;
     case ActionKind::Best:
       return "best";
+    case ActionKind::Ladder:
+      return "ladder " + a.text;
   }
   return {};
 }
@@ -103,6 +105,8 @@ TEST(ActionsFor, TypesEveryOptionInTheFixedOrder) {
   o.keycodeStyle = "char";
   o.limitStyle = "uint16";
   o.enhanced = true;
+  o.chain = "10k,330";
+  o.ladder = "chain";
   o.lo = "470,1k";
   o.hi = "10k,4.7k";
   o.names = {{KeyAt{0, 0}, "Enter"}, {KeyAt{5, 6}, "Far"}};
@@ -136,10 +140,13 @@ TEST(ActionsFor, TypesEveryOptionInTheFixedOrder) {
                               "rclick KeyCA(57)",
                               "type KeyNameEF(56) Enter",
                               "type KeyNameEF(22) Far",
+                              "ladder chain",
                               "type HiSideREF(0) 10k",
                               "type HiSideREF(1) 4.7k",
                               "type LoSideREF(0) 470",
                               "type LoSideREF(1) 1k",
+                              "type ChainREF(0) 10k",
+                              "type ChainREF(1) 330",
                               "choose MaxDistRB",
                               "choose ConstantUint8RB2",
                               "choose ConstantInt1",

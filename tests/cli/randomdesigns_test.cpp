@@ -1,7 +1,8 @@
 // Random designs, proven: designs drawn at random with a fixed seed (grid shapes with keys
 // removed and added by hand, 6 to 12 bits, accuracy 0.5 to 4, every series, temperatures,
 // contact resistances and impedances, both modes of the classic search, Find Best Values, and
-// hand-typed ladders followed by Check), each entered as a session script. Every design's
+// hand-typed ladders followed by Check; and chain ladders found, found best or typed by hand),
+// each entered as a session script. Every design's
 // decoder is compiled with the system C compiler and run on every count: each count inside a
 // good key's window decodes to that key, every other count (the idle window included) to
 // KeyNONE. A failure prints the session script that reproduces the design.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "cli/script.h"
+#include "design/plaindesign.h"
 #include "support/compile_and_run.h"
 
 namespace tavlin::cli {
@@ -26,6 +28,9 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20261213;
 constexpr int kDesigns = 1000;
+// Designs whose keys are wired one by one, drawn after the matrix ones with a seed of their own.
+constexpr std::uint64_t kChainSeed = kSeed + 1;
+constexpr int kChainDesigns = 100;
 
 struct Drawn {
   std::string script;                  // the session that builds the design
@@ -37,12 +42,15 @@ std::string Quote(const std::string& text) {
   return "\"" + text + "\"";
 }
 
-// Draws one design as session script lines.
-std::string DrawScript(std::mt19937_64& random) {
+std::string Pick(std::mt19937_64& random, const std::vector<std::string>& texts) {
+  return texts[static_cast<std::size_t>(random() % texts.size())];
+}
+
+// Draws the converter, the resistors' conditions and the keys as session script lines.
+void DrawConditions(std::mt19937_64& random, std::ostringstream& s) {
   const auto pick = [&random](const std::vector<std::string>& texts) {
-    return texts[static_cast<std::size_t>(random() % texts.size())];
+    return Pick(random, texts);
   };
-  std::ostringstream s;
   s << "type NumColEF " << Quote(std::to_string(2 + random() % 7)) << "\n";
   s << "type NumRowEF " << Quote(std::to_string(1 + random() % 8)) << "\n";
   s << "type ADResEF " << Quote(std::to_string(6 + random() % 7)) << "\n";
@@ -55,6 +63,15 @@ std::string DrawScript(std::mt19937_64& random) {
   s << "type ContactREF " << Quote(pick({"0", "5", "20", "100"})) << "\n";
   const int edits = static_cast<int>(random() % 4);
   for (int i = 0; i < edits; ++i) s << "rclick KeyCA(" << random() % 64 << ")\n";
+}
+
+// Draws one design as session script lines.
+std::string DrawScript(std::mt19937_64& random) {
+  const auto pick = [&random](const std::vector<std::string>& texts) {
+    return Pick(random, texts);
+  };
+  std::ostringstream s;
+  DrawConditions(random, s);
   switch (random() % 10) {
     case 0:  // Find Best Values
       s << "best\n";
@@ -84,6 +101,31 @@ std::string DrawScript(std::mt19937_64& random) {
   return s.str();
 }
 
+// Draws one design on the chain ladder as session script lines.
+std::string DrawChainScript(std::mt19937_64& random) {
+  std::ostringstream s;
+  DrawConditions(random, s);
+  s << "ladder chain\n";
+  switch (random() % 4) {
+    case 0:
+      s << "best\n";
+      break;
+    case 1: {  // a chain typed by hand, then Check
+      s << "type ChainREF(0) " << Quote(Pick(random, {"10k", "4.7k", "22k"})) << "\n";
+      for (int i = 1; i < 64; ++i) {
+        s << "type ChainREF(" << i << ") "
+          << Quote(Pick(random, {"100", "220", "470", "1k", "2.2k", "4.7k", ""})) << "\n";
+      }
+      s << "press CheckPB\n";
+      break;
+    }
+    default:
+      s << "press PushButton1\n";
+      break;
+  }
+  return s.str();
+}
+
 // Runs the script; returns the decoder text (empty without a good key) and fills the expected
 // answer of every count from the windows of the keys that Check leaves good.
 std::string Build(Drawn& d) {
@@ -95,8 +137,9 @@ std::string Build(Drawn& d) {
   const std::optional<std::string> code = w.GenCCode();
   if (!code) return {};
   EXPECT_TRUE(w.DecodedKeysAreApart()) << d.script;
-  const Ladder ladder = w.ReadLadder();
-  const WindowModel model(w.ReadConditions(), ladder.top);
+  const DesignData design = PlainDesignOf(w);
+  const std::array<double, 64> pullDowns = PullDownsOf(design);
+  const WindowModel model = ModelOf(design);
   d.counts = std::int64_t{1} << model.conditions().N;
   d.expected.assign(static_cast<std::size_t>(d.counts), 127);
   std::int64_t code_ = 0;
@@ -104,7 +147,7 @@ std::string Build(Drawn& d) {
     for (int r = 0; r < 8; ++r) {
       const int k = KeyPosition(r, c);
       if (w.picture(k) != Picture::KeySwitch) continue;
-      const KeyWindow window = model.window(PullDown(ladder, r, c));
+      const KeyWindow window = model.window(pullDowns[static_cast<std::size_t>(k)]);
       for (std::int64_t count = window.low; count <= window.high && count < d.counts; ++count) {
         d.expected[static_cast<std::size_t>(count)] = code_;
       }
@@ -118,10 +161,11 @@ TEST(RandomDesigns, EveryCountDecodesToItsKeyOrToNoKey) {
   tavlin::testing::CProgram program;
   std::mt19937_64 random(kSeed);
   std::vector<Drawn> designs;
+  std::mt19937_64 chainRandom(kChainSeed);
   std::vector<int> withDecoder;
-  for (int i = 0; i < kDesigns; ++i) {
+  for (int i = 0; i < kDesigns + kChainDesigns; ++i) {
     Drawn d;
-    d.script = DrawScript(random);
+    d.script = i < kDesigns ? DrawScript(random) : DrawChainScript(chainRandom);
     const std::string code = Build(d);
     designs.push_back(d);
     if (code.empty()) continue;
@@ -192,10 +236,11 @@ TEST(RandomDesigns, EveryCountDecodesToItsKeyOrToNoKey) {
     }
   }
   std::printf(
-      "random designs proven: %d drawn with seed %llu, %zu with a decoder, each on every "
-      "count\n",
-      kDesigns, static_cast<unsigned long long>(kSeed), withDecoder.size());
-  RecordProperty("designs", kDesigns);
+      "random designs proven: %d drawn with seed %llu and %d chains with seed %llu, %zu with a "
+      "decoder, each on every count\n",
+      kDesigns, static_cast<unsigned long long>(kSeed), kChainDesigns,
+      static_cast<unsigned long long>(kChainSeed), withDecoder.size());
+  RecordProperty("designs", kDesigns + kChainDesigns);
   RecordProperty("decoders", static_cast<int>(withDecoder.size()));
 }
 

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongScript{"UnknownAction", "type NumRowEF \"4\"\n\nfrobnicate\ndump\n",
                     "line 3: unknown action frobnicate (expected type, click, rclick, press, "
-                    "select, choose, toggle, dump, code, open, save or best)\n"},
+                    "select, choose, toggle, dump, code, open, save, best or ladder)\n"},
         WrongScript{"UnknownControl", "# rows\ntype NumRowEF \"4\"\npress FindPB\ndump\n",
                     "line 3: unknown control FindPB\n"},
         WrongScript{"IndexOutOfRange", "type NumRowEF \"4\"\nclick KeyCA(64)\ndump\n",

@@ -26,6 +26,7 @@
 #include "codegen_helpers.h"
 #include "design/codegeneratorwi.h"
 #include "design/kbdcalcwi.h"
+#include "design/plaindesign.h"
 #include "support/compile_and_run.h"
 #include "values/plainnumber.h"
 
@@ -168,6 +169,14 @@ void BestE192TwelveBits6x6(KbdCalcWI& w) {
   BestOnTheGrid(w, "6", "6", "12", "1", 5);
 }
 
+// The same 4 x 4 keys wired one by one, on E24 at 5 %: every key apart with a margin of at
+// least 26 counts on 10 bits, +-1 count (no matrix ladder of E24 values tells them apart).
+void BestChainE24TenBits4x4(KbdCalcWI& w) {
+  w.SetLadderKind(LadderKind::Chain);
+  BestOnTheGrid(w, "4", "4", "10", "1", 2);
+  ASSERT_GE(w.lastBestRun->result.score.margin, 26);
+}
+
 struct Design {
   const char* name;
   void (*build)(KbdCalcWI&);
@@ -196,6 +205,7 @@ const Design kDesigns[] = {
     {"BestE192EightBits3x4", &BestE192EightBits3x4, 8},
     {"BestE96TenBits4x4", &BestE96TenBits4x4, 10},
     {"BestE192TwelveBits6x6", &BestE192TwelveBits6x6, 12},
+    {"BestChainE24TenBits4x4", &BestChainE24TenBits4x4, 10},
 };
 
 // ---- Code styles: every pair of constant styles, and every row of both type combo boxes ----
@@ -564,8 +574,9 @@ TEST_P(Decoder, EveryCountDecodesToItsKey) {
 
   // The expected answer of every count, from the key windows that a check reports; each key
   // answers with its index in ladder order, whatever order its window takes.
-  const Ladder ladder = w.ReadLadder();
-  const WindowModel model(w.ReadConditions(), ladder.top);
+  const DesignData design = PlainDesignOf(w);
+  const std::array<double, 64> pullDowns = PullDownsOf(design);
+  const WindowModel model = ModelOf(design);
   const std::int64_t bits = model.conditions().N;
   ASSERT_EQ(bits, c.design.bits);
   const std::int64_t counts = std::int64_t{1} << bits;
@@ -576,7 +587,7 @@ TEST_P(Decoder, EveryCountDecodesToItsKey) {
     for (int row = 0; row < 8; ++row) {
       const int k = KeyPosition(row, col);
       if (w.picture(k) != Picture::KeySwitch) continue;
-      const KeyWindow window = model.window(PullDown(ladder, row, col));
+      const KeyWindow window = model.window(pullDowns[static_cast<std::size_t>(k)]);
       ASSERT_LT(window.high, counts);
       ASSERT_LT(window.high, model.idleWindow().low) << "key " << keyCode << " reaches idle";
       for (std::int64_t count = window.low; count <= window.high; ++count) {
@@ -594,7 +605,7 @@ TEST_P(Decoder, EveryCountDecodesToItsKey) {
   std::array<std::string, 64> names;
   for (int k = 0; k < 64; ++k) names[static_cast<std::size_t>(k)] = w.KeyNameEF(k).text;
   const std::vector<DecoderKey> decoded =
-      DecoderKeysOf(model, ladder, w.KeysShowing(Picture::KeySwitch), names);
+      DecoderKeysOf(model, pullDowns, w.KeysShowing(Picture::KeySwitch), names);
   for (std::int64_t count = 0; count < counts; ++count) {
     ASSERT_EQ(DecodeLikeGenerated(decoded, count), expected[static_cast<std::size_t>(count)])
         << "count " << count;

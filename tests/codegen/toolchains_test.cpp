@@ -58,9 +58,16 @@ struct Design {
   std::size_t keys;
 };
 
+// The worked 3 x 2 keys with every key on its own tap of one chain, values found.
+void ChainThreeByTwo(KbdCalcWI& w) {
+  w.SetLadderKind(LadderKind::Chain);
+  codegen_test::WorkedThreeByTwo(w);
+}
+
 const Design kDesigns[] = {
     {"WorkedThreeByTwo", &codegen_test::WorkedThreeByTwo, 6},
     {"SixBySix", &codegen_test::SixBySix, 36},
+    {"ChainThreeByTwo", &ChainThreeByTwo, 6},
 };
 
 struct ToolchainCase {
@@ -540,7 +547,15 @@ void CheckJson(KbdCalcWI& w, const fs::path& dir) {
   EXPECT_EQ(j["converter"]["accuracyCounts"].get<double>(), c.A);
   EXPECT_EQ(j["converter"]["fullCount"], design.model.fullCount());
   EXPECT_EQ(j["contactOhms"].get<double>(), c.Rc);
-  EXPECT_EQ(j["ladder"]["topOhms"].get<double>(), design.ladder.top);
+  EXPECT_EQ(j["ladder"]["topOhms"].get<double>(), TopOf(design));
+  if (design.kind == LadderKind::Chain) {
+    EXPECT_EQ(j["ladder"]["kind"], "chain");
+    ASSERT_EQ(j["ladder"]["chainOhms"].size(), static_cast<std::size_t>(design.chain.keys - 1));
+    for (int i = 1; i < design.chain.keys; ++i) {
+      EXPECT_EQ(j["ladder"]["chainOhms"][static_cast<std::size_t>(i - 1)].get<double>(),
+                design.chain.resistor[static_cast<std::size_t>(i)]);
+    }
+  }
   EXPECT_EQ(j["idleWindow"]["low"], design.model.idleWindow().low);
   EXPECT_EQ(j["idleWindow"]["high"], design.model.idleWindow().high);
   ASSERT_EQ(j["keys"].size(), design.keys.size());
@@ -558,13 +573,39 @@ void CheckJson(KbdCalcWI& w, const fs::path& dir) {
     EXPECT_EQ(k["limits"]["HiLimit"], key.high);
     // Doubles read back exactly.
     EXPECT_EQ(k["nominalVolts"].get<double>(), NominalVoltageOf(design, key));
-    const double pullDown = PullDown(design.ladder, KeyRow(key.position), KeyColumn(key.position));
+    const double pullDown = PullDownOf(design, key.position);
     EXPECT_EQ(k["pullDownOhms"].get<double>(), pullDown);
     EXPECT_EQ(k["minVolts"].get<double>(), design.model.vmin(pullDown));
     EXPECT_EQ(k["maxVolts"].get<double>(), design.model.vmax(pullDown));
     EXPECT_LE(k["minVolts"].get<double>(), k["nominalVolts"].get<double>());
     EXPECT_GE(k["maxVolts"].get<double>(), k["nominalVolts"].get<double>());
   }
+}
+
+// ---- Bill of materials ----
+
+// Python's csv module reads the file as a table of six columns whose quantities add up to the
+// resistors the summary counts.
+void CheckBom(KbdCalcWI& w, const fs::path& dir) {
+  const SaveOutcome outcome = SaveDesignAs(w, OutputFormat::Bom, (dir / "keypad.csv").string(), {});
+  ASSERT_TRUE(outcome.saved) << outcome.message;
+  const std::string script =
+      "import csv, sys\n"
+      "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
+      "assert rows[0][:5] == ['Designator', 'Value', 'Tolerance', 'Temperature coefficient', "
+      "'Quantity'], rows[0]\n"
+      "assert all(len(r) == 6 for r in rows), rows\n"
+      "assert all(int(r[4]) == len(r[0].split()) for r in rows[1:]), rows\n"
+      "print(sum(int(r[4]) for r in rows[1:]))\n";
+  WriteFile(dir / "check.py", script);
+  ASSERT_EQ(RunCommand("python3 " + Quoted(dir / "check.py") + " " + Quoted(dir / "keypad.csv"),
+                       dir / "check.log"),
+            0)
+      << ReadFile(dir / "check.log");
+  const std::string resistors = ReadFile(dir / "check.log");
+  EXPECT_NE(Summary(outcome).find(resistors.substr(0, resistors.find('\n')) + " resistor"),
+            std::string::npos)
+      << Summary(outcome);
 }
 
 class Toolchain : public ::testing::TestWithParam<ToolchainCase> {};
@@ -592,6 +633,9 @@ TEST_P(Toolchain, TakesTheFormatAndHoldsTheDesign) {
       break;
     case OutputFormat::Json:
       CheckJson(w, dir.path());
+      break;
+    case OutputFormat::Bom:
+      CheckBom(w, dir.path());
       break;
   }
 }

@@ -89,6 +89,14 @@ def main():
             (["map", "-o", at("crowded.png")] + CROWDED, 0),
             (["verify", "--builds", "400"] + CONVERTER, 0),
             (["verify", "--builds", "300"] + CROWDED, 1),
+            # Keys wired one by one.
+            (["check", "--ladder", "chain", "--chain", "10k,1k,2.2k,3.3k,4.7k,6.8k"] + CONVERTER,
+             0),
+            (["best", "--ladder", "chain", "--rows", "4", "--cols", "4"] + CONVERTER, 0),
+            (["generate", "--format", "bom", "-o", at("k.csv"), "--ladder", "chain"] + CONVERTER,
+             0),
+            (["map", "-o", at("chain.svg"), "--ladder", "chain"] + CONVERTER, 0),
+            (["verify", "--builds", "200", "--ladder", "chain"] + CONVERTER, 0),
         ]
         for path in v1:
             cases.append((["check", "--design", path], 0))

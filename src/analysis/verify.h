@@ -67,6 +67,21 @@ struct VerifyOptions {
   std::int64_t builds = kDefaultBuilds;
   std::uint64_t seed = 1;
   int threads = 0;  // 0: one per processor
+  // Press every pair of present keys too, in each build after the keys one by one (so the
+  // keys' own readings are those of a run without pairs).
+  bool pairs = false;
+};
+
+// What the readings of one pair of keys held at once did over all builds.
+struct PairReadings {
+  int first = 0;  // key positions, the first before the second in ladder order
+  int second = 0;
+  std::int64_t lowest = 0;  // lowest > highest when there was none
+  std::int64_t highest = -1;
+  std::int64_t asFirst = 0;     // builds in which the reading decoded to the first key
+  std::int64_t asSecond = 0;    // ... to the second key
+  std::int64_t asNoKey = 0;     // ... to no key
+  std::int64_t asOtherKey = 0;  // ... to a key nobody pressed: a ghost
 };
 
 // What the readings of one key (or of the idle keypad) did over all builds.
@@ -92,8 +107,11 @@ struct Verification {
   std::int64_t requested = 0;  // builds asked for
   std::int64_t builds = 0;     // builds simulated: fewer than requested when cancelled
   bool cancelled = false;
-  std::vector<KeyReadings> keys;  // the present keys in ladder order
-  KeyReadings idle;               // no key pressed
+  std::vector<KeyReadings> keys;    // the present keys in ladder order
+  KeyReadings idle;                 // no key pressed
+  std::vector<PairReadings> pairs;  // with VerifyOptions::pairs: every pair in ladder order
+  // The pairs that read as a key nobody pressed in some build.
+  int ghostPairs() const;
   // Misread readings of all keys and of the idle keypad.
   std::int64_t misreads() const;
   // The key with the most misreads (the first in ladder order on a tie); nothing when no key

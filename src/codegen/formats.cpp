@@ -34,6 +34,8 @@ std::string_view FileExtension(OutputFormat format) {
       return ".dtsi";
     case OutputFormat::Json:
       return ".json";
+    case OutputFormat::Spice:
+      return ".cir";
   }
   return "";
 }
@@ -102,6 +104,8 @@ Output GenerateOutput(OutputFormat format, const OutputDesign& design, const Tar
       return EspIdfOutput(design, options);
     case OutputFormat::Json:
       return JsonOutput(design);
+    case OutputFormat::Spice:
+      return SpiceOutput(design, options);
   }
   return {};
 }

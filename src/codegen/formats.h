@@ -3,6 +3,7 @@
 // Espressif's button component, and a JSON description for other tools.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace tavlin {
 
-enum class OutputFormat { C, Arduino, Zephyr, Linux, EspIdf, Json };
+enum class OutputFormat { C, Arduino, Zephyr, Linux, EspIdf, Json, Spice };
 
 struct OutputFormatInfo {
   OutputFormat format;
@@ -31,6 +32,7 @@ inline constexpr OutputFormatInfo kOutputFormats[] = {
     {OutputFormat::Linux, "linux", "Linux devicetree fragment (*.dtsi)"},
     {OutputFormat::EspIdf, "esp-idf", "ESP-IDF button component source (*.c)"},
     {OutputFormat::Json, "json", "Design description, JSON (*.json)"},
+    {OutputFormat::Spice, "spice", "SPICE netlist for ngspice (*.cir)"},
 };
 
 const OutputFormatInfo& FormatInfo(OutputFormat format);
@@ -54,6 +56,8 @@ struct OutputDesign {
   Ladder ladder;                 // the resistor values in use
   std::vector<DecoderKey> keys;  // the decoded keys in decoder order (DecoderKeysOf)
   DecoderDocument document;      // the field texts as typed, the goal, the drawing, the version
+  KeySet present;                // every key present, decoded or not (the circuit has them all)
+  std::array<std::string, 64> names;  // key names by position
 };
 
 // What a format needs besides the design.
@@ -66,6 +70,8 @@ struct TargetOptions {
   int adcChannel = 0;
   // The devicetree label of the converter's node (io-channels = <&LABEL CHANNEL>).
   std::string adcLabel = "adc";
+  // The SPICE netlist presses every pair of keys as well as every key.
+  bool pairs = false;
 };
 
 struct OutputFile {
@@ -97,6 +103,7 @@ Output ZephyrOutput(const OutputDesign& design, const TargetOptions& options);
 Output LinuxOutput(const OutputDesign& design, const TargetOptions& options);
 Output EspIdfOutput(const OutputDesign& design, const TargetOptions& options);
 Output JsonOutput(const OutputDesign& design);
+Output SpiceOutput(const OutputDesign& design, const TargetOptions& options);
 
 // ---- Text helpers shared by the formats ----
 

@@ -45,6 +45,8 @@ OutputDesign OutputDesignOf(const KbdCalcWI& w) {
   KeySet decoded;
   for (const DecoderKey& key : design.keys) decoded.set(static_cast<std::size_t>(key.position));
   design.document = DocumentOf(w, decoded);
+  design.present = w.PresentKeys();
+  for (int k = 0; k < 64; ++k) design.names[static_cast<std::size_t>(k)] = w.text("KeyNameEF", k);
   return design;
 }
 

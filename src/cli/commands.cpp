@@ -7,10 +7,12 @@
 #include "cli/bestreport.h"
 #include "cli/dump.h"
 #include "cli/mapverify.h"
+#include "cli/pairsreport.h"
 #include "cli/report.h"
 #include "codegen/export.h"
 #include "design/designapply.h"
 #include "design/outputs.h"
+#include "design/plaindesign.h"
 #include "io/atomicfile.h"
 #include "values/numformat.h"
 
@@ -225,8 +227,9 @@ const char* ExtraMember(Command command) {
       return "map";
     case Command::Verify:
       return "verification";
-    case Command::Find:
     case Command::Check:
+      return "pairs";
+    case Command::Find:
       break;
   }
   return "more";
@@ -340,6 +343,16 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
         session.perform(On(ActionKind::Press, "PushButton1"));
       }
       session.perform(On(ActionKind::Press, "CheckPB"));
+      if (request.pairs) {
+        const DesignData design = PlainDesignOf(w);
+        const PairAnalysis pairs = MatrixPairsOf(design);
+        report(PairsJson(design, pairs));
+        if (!request.json && !request.dump) {
+          PrintPairs(design, pairs, out);
+          out << std::flush;
+        }
+        return 0;
+      }
       report();
       return 0;
     case Command::Best: {
@@ -350,6 +363,7 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
       report(BestJson(*w.lastBestRun));
       if (!request.json && !request.dump) {
         PrintAdvice(*w.lastBestRun, out);
+        PrintGhostPairs(*w.lastBestRun, out);
         out << std::flush;
       }
       return 0;

@@ -522,7 +522,7 @@ void CheckSpice(KbdCalcWI& w, const fs::path& dir) {
   ASSERT_TRUE(outcome.saved) << outcome.message;
   // ngspice reports progress on its error stream, in the middle of the lines it prints.
   ASSERT_EQ(
-      RunCommand("cd " + Quoted(dir) + " && ngspice -b keypad.cir 2> /dev/null", dir / "run.log"),
+      RunCommand("cd " + Quoted(dir) + " && (ngspice -b keypad.cir 2> /dev/null)", dir / "run.log"),
       0)
       << ReadFile(dir / "run.log");
   const std::vector<SpiceReading> readings = ParseSpiceReadings(ReadFile(dir / "run.log"));

@@ -159,6 +159,10 @@ void SimulateChunk(const Plan& p, std::uint64_t seed, std::int64_t chunk, std::i
   // Chunk c starts after 4c outputs of the splitmix64 stream of its seed.
   SplitMix64 seeder(seed + 4 * static_cast<std::uint64_t>(chunk) * 0x9E3779B97F4A7C15u);
   Xoshiro256 random(seeder);
+  // The pairs draw their contacts and converter errors from a stream of their own, so that the
+  // builds and the keys' readings are those of a run without pairs.
+  SplitMix64 pairSeeder(~seed + 4 * static_cast<std::uint64_t>(chunk) * 0x9E3779B97F4A7C15u);
+  Xoshiro256 pairRandom(pairSeeder);
   std::array<double, kResistors> value{};
   std::array<double, 8> columnSum{};  // column[1] + ... + column[c]
   std::array<double, 8> rowSum{};     // row[0] + ... + row[r - 1]
@@ -197,7 +201,7 @@ void SimulateChunk(const Plan& p, std::uint64_t seed, std::int64_t chunk, std::i
         const PairBranch& br = pair.network.branch[static_cast<std::size_t>(i)];
         double sum = 0;
         if (br.isContact) {
-          sum = p.Rc * random.uniform();
+          sum = p.Rc * pairRandom.uniform();
         } else {
           for (int r = br.last; r >= br.first; --r) sum += value[static_cast<std::size_t>(r)];
         }
@@ -205,7 +209,7 @@ void SimulateChunk(const Plan& p, std::uint64_t seed, std::int64_t chunk, std::i
       }
       const double pullDown = EffectiveResistance(pair.network, ohms);
       const double volts = p.V * pullDown / (pullDown + top);
-      const std::int64_t reading = Reading(p, volts, p.A * random.symmetric());
+      const std::int64_t reading = Reading(p, volts, p.A * pairRandom.symmetric());
       const std::int64_t answer = DecodeLikeGenerated(p.decoder, reading);
       PairTally& t = tallies.pairs[n];
       t.lowest = std::min(t.lowest, reading);

@@ -17,7 +17,9 @@
 // The numbers come from xoshiro256** (Blackman and Vigna), written out here so that every build
 // of the program draws the same ones; a uniform number in [0, 1) is the generator's top 53 bits
 // times 2^-53. The builds run in chunks of kBuildsPerChunk; chunk c draws from a generator whose
-// state is outputs 4c + 1 .. 4c + 4 of splitmix64 started at its seed. The tallies of the
+// state is outputs 4c + 1 .. 4c + 4 of splitmix64 started at its seed (with pairs pressed, a
+// second generator draws their contacts and converter errors: outputs 4c + 1 .. 4c + 4 of
+// splitmix64 started at the seed's complement). The tallies of the
 // chunks are integer counts, minima and maxima, so the result depends on its seed and the
 // number of builds only, never on the number of threads.
 #pragma once
@@ -67,7 +69,8 @@ struct VerifyOptions {
   std::int64_t builds = kDefaultBuilds;
   std::uint64_t seed = 1;
   int threads = 0;  // 0: one per processor
-  // Press every pair of present keys too, in each build after the keys one by one (so the
+  // Press every pair of present keys too, in each build after the keys one by one, with the
+  // build's resistors and contacts and converter errors from a stream of their own (so the
   // keys' own readings are those of a run without pairs).
   bool pairs = false;
 };

@@ -354,10 +354,11 @@ std::vector<const KeyPair*> PairsGhostsFirst(const PairAnalysis& analysis) {
   out.reserve(analysis.pairs.size());
   const auto rank = [](const KeyPair& p) {
     if (p.reading.outcome == PairOutcome::Ghost) return 0;
-    if (p.reading.outcome == PairOutcome::NotSettled) return 1;
-    return 2;
+    if (p.canGhost()) return 1;
+    if (p.reading.outcome == PairOutcome::NotSettled) return 2;
+    return 3;
   };
-  for (int group = 0; group < 3; ++group) {
+  for (int group = 0; group < 4; ++group) {
     for (const KeyPair& p : analysis.pairs) {
       if (rank(p) == group) out.push_back(&p);
     }

@@ -147,8 +147,8 @@ PairAnalysis MatrixPairsOf(const DesignData& design);
 PairAnalysis AnalyseChainPairs(const WindowModel& model, const Chain& chain,
                                const std::vector<DecoderKey>& decoder);
 
-// The pairs in the order a reader wants them: ghosts first, then the pairs not settled, then
-// the rest; each group in ladder order.
+// The pairs in the order a reader wants them: ghosts first, then the pairs that may read as a
+// third key, the other pairs not settled, and the rest; each group in ladder order.
 std::vector<const KeyPair*> PairsGhostsFirst(const PairAnalysis& analysis);
 
 // Words for an outcome: "one of the two", "no key", "another key", "not settled".

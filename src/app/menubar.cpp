@@ -30,7 +30,7 @@ struct MenuItemRow {
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
 
 // Menus are followed by their items, in order; a submenu's items are filled by the program.
-const std::array<MenuItemRow, 24> kMenuBar1 = {{
+const std::array<MenuItemRow, 25> kMenuBar1 = {{
     {"FileMenu", "&File", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"FileOpenDesign", "&Open Design...", QKeySequence::Open, Qt::Key_O, ItemKind::Item},
     {"FileOpenRecent", "Open &Recent", QKeySequence::UnknownKey, kNoKey, ItemKind::Submenu},
@@ -56,6 +56,7 @@ const std::array<MenuItemRow, 24> kMenuBar1 = {{
      ItemKind::Item},
     {"DesignShowADMap", "Show A/D &Map", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"DesignVerify", "&Verify Design...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
+    {"DesignTwoKeys", "&Two Keys at Once...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"HelpMenu", "Help", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"HelpAboutTavlinKeyboard", "About Tavlin Keyboard", QKeySequence::UnknownKey, kNoKey,
      ItemKind::AboutItem},

@@ -9,7 +9,7 @@
 
 namespace tavlin::cli {
 
-// Every pair, the pairs that read as another key first: the two keys, the nominal voltage, the
+// Every pair, in the order of PairsGhostsFirst: the two keys, the nominal voltage, the
 // window of counts and what the decoder reports.
 void PrintPairs(const DesignData& design, const PairAnalysis& pairs, std::ostream& out);
 

@@ -26,7 +26,7 @@ struct PairTable {
   // "Two keys at once: 120 pairs, 1 read as another key, 31 not settled (18 of them may read as
   // another key)."
   std::string summary;
-  std::vector<PairRow> rows;  // ghosts first, then the pairs not settled, then the rest
+  std::vector<PairRow> rows;  // in the order of PairsGhostsFirst
 };
 
 PairTable PairTableOf(const DesignData& design, const PairAnalysis& pairs);

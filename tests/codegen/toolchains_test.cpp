@@ -511,13 +511,15 @@ void CheckEspIdf(KbdCalcWI& w, const fs::path& dir, std::size_t keys) {
 
 // ---- SPICE ----
 
-// ngspice runs the netlist with every pair pressed; each key reads inside its own window's
-// voltages (the contacts at their largest resistance, nominal resistors).
+// ngspice runs the netlist (with every pair pressed for the small design: the 630 pairs of the
+// 6 x 6 cost ngspice three seconds, and the random designs of spice_test check pairs against our
+// levels); each key reads inside its own window's voltages (the contacts at their largest
+// resistance, nominal resistors).
 void CheckSpice(KbdCalcWI& w, const fs::path& dir) {
   ASSERT_TRUE(Have("ngspice")) << "ngspice is missing (run scripts/install-deps)";
   const fs::path file = dir / "keypad.cir";
   TargetOptions options;
-  options.pairs = true;
+  options.pairs = OutputDesignOf(w).present.count() <= 12;
   const SaveOutcome outcome = SaveDesignAs(w, OutputFormat::Spice, file.string(), options);
   ASSERT_TRUE(outcome.saved) << outcome.message;
   // ngspice reports progress on its error stream, in the middle of the lines it prints.
@@ -528,7 +530,7 @@ void CheckSpice(KbdCalcWI& w, const fs::path& dir) {
   const std::vector<SpiceReading> readings = ParseSpiceReadings(ReadFile(dir / "run.log"));
   const OutputDesign design = OutputDesignOf(w);
   const std::size_t n = design.present.count();
-  ASSERT_EQ(readings.size(), 1 + n + n * (n - 1) / 2);
+  ASSERT_EQ(readings.size(), 1 + n + (options.pairs ? n * (n - 1) / 2 : 0));
   EXPECT_NEAR(readings[0].volts, design.model.conditions().V, 1e-6);
   std::size_t keys = 0;
   for (const SpiceReading& r : readings) {

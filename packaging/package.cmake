@@ -32,11 +32,11 @@ install(FILES ${TAVLIN_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # ---- The Debian package ----
 # Its version comes from the program's own version text ("1.6.1b" becomes 1.6.1~b, which Debian
 # sorts before the release 1.6.1).
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/design/appinfo.h TAVLIN_SHORT_VERSION_LINE
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/model/appinfo.h TAVLIN_SHORT_VERSION_LINE
      REGEX "kShortVersion = \"")
 string(REGEX MATCH "\"([0-9]+\\.[0-9]+\\.[0-9]+)([a-z]*)\"" _ "${TAVLIN_SHORT_VERSION_LINE}")
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "The version text in src/design/appinfo.h (${CMAKE_MATCH_1}${CMAKE_MATCH_2}) "
+  message(FATAL_ERROR "The version text in src/model/appinfo.h (${CMAKE_MATCH_1}${CMAKE_MATCH_2}) "
                       "does not match the project version ${PROJECT_VERSION}")
 endif()
 set(TAVLIN_DEB_VERSION ${CMAKE_MATCH_1})

@@ -13,7 +13,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "design/plaindesign.h"
 #include "mapdraw/mapfile.h"
 
 namespace tavlin::app {
@@ -130,7 +129,7 @@ void AdMapWindow::scheduleRefresh() {
 
 void AdMapWindow::refresh() {
   const Verification* verification = verification_ ? verification_() : nullptr;
-  AdMap map = AdMapOf(PlainDesignOf(design_), verification);
+  AdMap map = design_.session.map(design_.ReadDesignModel(), verification);
   if (verification == nullptr && anyVerification_ && anyVerification_()) {
     map.subtitle = kEarlierReadingsSubtitle;
   }

@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 
 #include "app/windows.h"
-#include "design/appinfo.h"
 #include "design/codegeneratorwi.h"
+#include "model/appinfo.h"
 
 namespace tavlin::app {
 

@@ -17,7 +17,6 @@
 #include <limits>
 
 #include "codegen/admap.h"
-#include "design/plaindesign.h"
 #include "mapdraw/mappainter.h"
 
 namespace tavlin::app {
@@ -125,7 +124,7 @@ void VerifyWindow::start() {
   if (running()) return;
   // The worker reads a copy of the design; the window goes on answering the user meanwhile.
   auto run = std::make_shared<Run>();
-  run->design = PlainDesignOf(design_);
+  run->design = design_.ReadDesignModel();
   run->basis = design_.ReadResultBasis();
   run->options.builds = builds_->value();
   bool ok = false;
@@ -136,10 +135,11 @@ void VerifyWindow::start() {
   }
   run_ = run;
   worker_ = std::thread([run] {
-    run->result = VerifyDesign(run->design, run->options, [&run](std::int64_t done, std::int64_t) {
-      run->done.store(done);
-      return !run->cancel.load();
-    });
+    run->result =
+        DesignSession{}.verify(run->design, run->options, [&run](std::int64_t done, std::int64_t) {
+          run->done.store(done);
+          return !run->cancel.load();
+        });
     run->finished.store(true);
   });
   startButton_->setEnabled(false);

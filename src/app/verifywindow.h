@@ -73,7 +73,7 @@ class VerifyWindow : public QWidget {
 
   // Shared with the worker thread.
   struct Run {
-    DesignData design;
+    DesignModel design;
     ResultBasis basis;  // the design as the window gave it when the run started
     VerifyOptions options;
     std::atomic<std::int64_t> done{0};

@@ -11,7 +11,6 @@
 
 #include "cli/dump.h"
 #include "cli/report.h"
-#include "design/plaindesign.h"
 
 namespace tavlin::cli {
 
@@ -133,7 +132,7 @@ int RunMap(const CommandRequest& request, Session& session, bool search, std::os
            "drawing.\n";
     return 1;
   }
-  const AdMap map = AdMapOf(PlainDesignOf(w));
+  const AdMap map = w.session.map(w.ReadDesignModel());
   std::string error;
   if (!Writer()(map, *request.output, error)) {
     out << std::flush;
@@ -168,7 +167,7 @@ int RunVerify(const CommandRequest& request, Session& session, bool search, std:
       return true;
     };
   }
-  const Verification v = VerifyDesign(PlainDesignOf(w), options, progress);
+  const Verification v = w.session.verify(w.ReadDesignModel(), options, progress);
   if (shown > 0) err << '\r' << std::string(shown, ' ') << '\r' << std::flush;
 
   PrintReport(request, w, out, "verification", VerificationJson(v));

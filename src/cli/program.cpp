@@ -12,7 +12,7 @@
 #include "cli/commands.h"
 #include "cli/mapverify.h"
 #include "cli/script.h"
-#include "design/appinfo.h"
+#include "model/appinfo.h"
 
 namespace tavlin::cli {
 

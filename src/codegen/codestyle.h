@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tavlin {
@@ -39,5 +40,16 @@ constexpr const StyleButton* StyleNamed(const StyleButton (&styles)[N], std::str
   }
   return nullptr;
 }
+
+// The style a decoder is written in: the style of each group of constants (always a row of the
+// tables above) and the two C types as typed. The one representation of the options window's
+// choices: the design window, the design files, the command line and every output take it.
+struct CodeStyle {
+  const StyleButton* limits = &kLimitStyleButtons[0];      // A/D limit constants, KeyThreshold
+  const StyleButton* keyCodes = &kKeycodeStyleButtons[0];  // key code constants, KeyNONE
+  std::string adType = "int";                              // the type of the reading ADValue
+  std::string returnType = "char";                         // the type of the key codes returned
+  friend bool operator==(const CodeStyle&, const CodeStyle&) = default;
+};
 
 }  // namespace tavlin

@@ -257,28 +257,33 @@ std::string DecoderText(const DecoderDocument& d, const std::vector<DecoderKey>&
   Put(lines, e + 6, "  {");
 
   // ---- Constants: each group with its own keyword, assignment and delimiter ----
+  const std::string limitKeyword(style.limits->keyword);
+  const std::string limitAssignment(style.limits->assignment);
+  const std::string limitDelimiter(style.limits->delimiter);
+  const std::string keycodeKeyword(style.keyCodes->keyword);
+  const std::string keycodeAssignment(style.keyCodes->assignment);
+  const std::string keycodeDelimiter(style.keyCodes->delimiter);
   const std::int64_t f = e + 7;
   for (std::int64_t n = 0; n < count; ++n) {
     const DecoderKey& k = key(n);
     Put(lines, f + 3 * n,
-        "  " + style.limitKeyword + "  " + k.name + "_LoLimit " + style.limitAssignment +
-            Dec(k.low) + style.limitDelimiter);
+        "  " + limitKeyword + "  " + k.name + "_LoLimit " + limitAssignment + Dec(k.low) +
+            limitDelimiter);
     Put(lines, f + 3 * n + 1,
-        "  " + style.limitKeyword + "  " + k.name + "_HiLimit " + style.limitAssignment +
-            Dec(k.high) + style.limitDelimiter);
+        "  " + limitKeyword + "  " + k.name + "_HiLimit " + limitAssignment + Dec(k.high) +
+            limitDelimiter);
     Put(lines, f + 3 * n + 2,
-        "  " + style.keycodeKeyword + "  " + k.name + "_KeyCode " + style.keycodeAssignment +
-            Dec(k.code) + style.keycodeDelimiter);
+        "  " + keycodeKeyword + "  " + k.name + "_KeyCode " + keycodeAssignment + Dec(k.code) +
+            keycodeDelimiter);
   }
 
   // ---- Decoder preamble ----
   const std::int64_t g = f + 3 * count;
   Put(lines, g,
-      "  " + style.limitKeyword + "  KeyThreshold " + style.limitAssignment + " 5" +
-          style.limitDelimiter + std::string(kThresholdComment));
+      "  " + limitKeyword + "  KeyThreshold " + limitAssignment + " 5" + limitDelimiter +
+          std::string(kThresholdComment));
   Put(lines, g + 1,
-      "  " + style.keycodeKeyword + "  KeyNONE " + style.keycodeAssignment + " 127" +
-          style.keycodeDelimiter);
+      "  " + keycodeKeyword + "  KeyNONE " + keycodeAssignment + " 127" + keycodeDelimiter);
   Put(lines, g + 2, "static " + style.returnType + std::string(kLastKeyCodeLine));
   Put(lines, g + 3, std::string(kStableKeyCountLine));
   Put(lines, g + 4, style.returnType + " KeyCode;");

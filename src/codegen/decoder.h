@@ -9,22 +9,9 @@
 #include "analysis/keywindow.h"
 #include "analysis/ladder.h"
 #include "analysis/windowset.h"
+#include "codegen/codestyle.h"
 
 namespace tavlin {
-
-// How the constants, the parameter and the result are declared.
-struct CodeStyle {
-  // A/D limit constants and KeyThreshold.
-  std::string limitKeyword = "  #define";
-  std::string limitDelimiter;
-  std::string limitAssignment = " ";
-  // Key code constants and KeyNONE.
-  std::string keycodeKeyword = "  #define";
-  std::string keycodeDelimiter;
-  std::string keycodeAssignment = " ";
-  std::string returnType = "char";
-  std::string adType = "int";
-};
 
 // What the comment header documents: the field texts exactly as typed, the optimisation goal
 // and the ladder drawing.

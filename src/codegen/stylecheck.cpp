@@ -227,6 +227,10 @@ std::string_view SmallestUnsigned(std::uint64_t value) {
 
 }  // namespace
 
+CodeStyleTexts TextsOf(const CodeStyle& style) {
+  return {style.limits->keyword, style.keyCodes->keyword, style.adType, style.returnType};
+}
+
 std::vector<StyleProblem> CheckCodeStyle(const CodeStyleTexts& style, std::int64_t largestLimit,
                                          std::int64_t bits) {
   const std::int64_t width = std::clamp<std::int64_t>(bits, 0, 63);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/codestyle.h"
+
 namespace tavlin {
 
 // The code-style texts as the design window holds them.
@@ -17,6 +19,9 @@ struct CodeStyleTexts {
   std::string_view adType;          // DataTypeFromAD: the type of the parameter ADValue
   std::string_view returnType;      // KeyCodeReturnType: the type of the key codes returned
 };
+
+// The texts of a code style.
+CodeStyleTexts TextsOf(const CodeStyle& style);
 
 enum class StyleProblemKind {
   TooSmall,      // the type is not sure to hold every value it gets on every C compiler

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "design/appinfo.h"
+#include "model/appinfo.h"
 
 namespace tavlin {
 

@@ -19,8 +19,8 @@ std::unique_ptr<BestJob> BestJob::Start(KbdCalcWI& window) {
   job->shared_->run = window.PrepareBestRun();
   job->startDesign_ = before.design;
   const auto work = [shared = job->shared_] {
-    shared->completed = ComputeBestRun(shared->run, &shared->cancel,
-                                       [&shared] { shared->stage.store(Stage::Advising); });
+    shared->completed = DesignSession{}.best(shared->run, &shared->cancel,
+                                             [&shared] { shared->stage.store(Stage::Advising); });
     shared->stage.store(Stage::Finished);
   };
   try {

@@ -50,40 +50,11 @@ std::vector<std::string> SuggestionTexts(const BestRun& run) {
 }
 
 BestInput KbdCalcWI::ReadBestInput() const {
-  BestInput input;
-  input.seriesRow = ui.at("SeriesPU").row;
-  input.keys = PresentKeys();
-  input.extent = DesignExtent();
-  input.impedance = engValue("ADMaxImpEF");
-  input.conditions = ReadConditions();
-  return input;
+  return PrepareBestRun().input;
 }
 
 BestRun KbdCalcWI::PrepareBestRun() const {
-  BestRun run;
-  run.input = ReadBestInput();
-  for (int k = 0; k < 64; ++k) {
-    if (run.input.keys.test(static_cast<std::size_t>(k)) && Inside(run.input.extent, k)) {
-      ++run.keys;
-    }
-  }
-  return run;
-}
-
-bool ComputeBestRun(BestRun& run, const std::atomic<bool>* cancel,
-                    const std::function<void()>& advising) {
-  if (cancel == nullptr) {
-    run.result = FindBestValues(run.input);
-  } else {
-    std::optional<BestResult> result = FindBestValues(run.input, *cancel);
-    if (!result) return false;
-    run.result = std::move(*result);
-  }
-  if (!run.result.score.solved() && run.keys > 0) {
-    if (advising) advising();
-    run.advice = AdviseChanges(run.input, cancel);
-  }
-  return cancel == nullptr || !cancel->load();
+  return session.prepareBest(ReadDesignModel());
 }
 
 void KbdCalcWI::ShowBestRun(BestRun& run) {
@@ -128,7 +99,7 @@ std::optional<Suggestion> KbdCalcWI::ChooseAdvice(const BestRun& run) {
 bool KbdCalcWI::DesignFindBestValues_Action() {
   if (!CheckCalcRs() || !CheckConverter()) return false;
   BestRun run = PrepareBestRun();
-  ComputeBestRun(run);
+  session.best(run);
   ShowBestRun(run);
   if (const std::optional<Suggestion> chosen = ChooseAdvice(run)) ApplySuggestion(*chosen);
   return true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/session.h"
 #include "search/advice.h"
 #include "search/best.h"
 
@@ -25,31 +26,6 @@ class AdviceUi {
   virtual std::optional<std::size_t> chooseSuggestion(
       std::string_view message, const std::vector<std::string>& suggestions) = 0;
 };
-
-// A key by position (0 .. 63) with its name.
-struct NamedKey {
-  int position = 0;
-  std::string name;
-  friend bool operator==(const NamedKey&, const NamedKey&) = default;
-};
-
-// What the last Find Best Values ran on and found.
-struct BestRun {
-  BestInput input;
-  BestResult result;
-  std::vector<Suggestion> advice;  // when not every key could be told apart
-  int keys = 0;                    // present keys inside the extent
-  // The keys told apart (result.apart) with their names when Best ran, in ladder order: column
-  // by column, each from the bottom row up.
-  std::vector<NamedKey> apart;
-};
-
-// Computes a prepared run: Find Best Values and, when not every key can be told apart, the
-// advice. Touches no window, so it may run on any thread. When another thread sets `cancel`,
-// it stops early and returns false (the run is then incomplete). `advising` runs (on the same
-// thread) before the advice starts.
-bool ComputeBestRun(BestRun& run, const std::atomic<bool>* cancel = nullptr,
-                    const std::function<void()>& advising = {});
 
 // The line under the report: the margin, or that not every key can be told apart.
 std::string MarginLine(const BestRun& run);

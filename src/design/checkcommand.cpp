@@ -98,13 +98,19 @@ void KbdCalcWI::AnnounceMisreadFields(bool ladder, bool impedance) {
 }
 
 void KbdCalcWI::RunCheck() {
-  CheckDiff(MaxColumn + 1, MaxRow + 1);
+  const DesignAnalysis analysis = session.check(ReadDesignModel());
+  // Every present key shows whether it can be told apart.
+  for (const KeyResult& key : analysis.keys) {
+    ui.setPicture(KeyCA(key.position), key.marked ? Picture::KeySwitchHiLite : Picture::KeySwitch);
+  }
+  if (analysis.lastPullDown) PullDownSum = *analysis.lastPullDown;
+  if (analysis.worstKey) WorstKeyIndex = *analysis.worstKey;
   for (int i = 7; i >= 1; --i) ui.setTextColor(HiSideREF(i), kBlack);
   for (int i = 6; i >= 0; --i) ui.setTextColor(LoSideREF(i), kBlack);
   std::int64_t good = 0, overlapping = 0;
   KeyCount(good, overlapping);
   setText("WarningsST", ReportLine(good, overlapping));
-  resultsBasis = ReadResultBasis();
+  resultsBasis = analysis.basis;
 }
 
 }  // namespace tavlin

@@ -9,14 +9,6 @@ namespace tavlin {
 namespace {
 
 template <std::size_t N>
-const StyleButton* StyleWithKeyword(const StyleButton (&buttons)[N], const std::string& keyword) {
-  for (const StyleButton& b : buttons) {
-    if (b.keyword == keyword) return &b;
-  }
-  return nullptr;
-}
-
-template <std::size_t N>
 void ShowGroup(ControlModel& options, const StyleButton (&buttons)[N], const StyleButton* chosen) {
   if (chosen != nullptr) {
     options.setValue(options.at(chosen->button), true);  // turns the others of its group off
@@ -35,11 +27,11 @@ void ShowType(ControlModel& options, std::string_view combo, const std::string& 
 }  // namespace
 
 const StyleButton* LimitStyleOf(const KbdCalcWI& design) {
-  return StyleWithKeyword(kLimitStyleButtons, design.ConstantKeyword);
+  return design.LimitStyle();
 }
 
 const StyleButton* KeycodeStyleOf(const KbdCalcWI& design) {
-  return StyleWithKeyword(kKeycodeStyleButtons, design.ConstantKeycodeKeyword);
+  return design.KeycodeStyle();
 }
 
 void ShowCodeStyle(ControlModel& options, const KbdCalcWI& design) {
@@ -68,20 +60,12 @@ CodeGeneratorWI::CodeGeneratorWI(KbdCalcWI& design)
   ui.enableEvents();
 }
 
-// Both groups write the one ConstantAssignmentOperator, which thus holds the operator chosen
-// last; each group's constants take the operator of their own style.
 void CodeGeneratorWI::setLimitStyle(const StyleButton& style) {
-  design_.ConstantKeyword = style.keyword;
-  design_.ConstantLineDelimiter = style.delimiter;
-  design_.ConstantAssignmentOperator = style.assignment;
-  design_.limitAssignment = style.assignment;
+  design_.SetLimitStyle(style);
 }
 
 void CodeGeneratorWI::setKeyCodeStyle(const StyleButton& style) {
-  design_.ConstantKeycodeKeyword = style.keyword;
-  design_.KeycodeConstantLineDelim = style.delimiter;
-  design_.ConstantAssignmentOperator = style.assignment;
-  design_.keycodeAssignment = style.assignment;
+  design_.SetKeycodeStyle(style);
 }
 
 void CodeGeneratorWI::DefineRB_Action() {

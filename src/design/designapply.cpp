@@ -25,14 +25,6 @@ constexpr std::string_view kOutputs[] = {"ADOutputVoltageEF", "ADCntMinEF", "ADC
 // A design file is a few kilobytes; anything far larger is not one.
 constexpr std::streamoff kMaxDesignFileSize = 16 * 1024 * 1024;
 
-template <std::size_t N>
-const StyleButton* ButtonNamed(const StyleButton (&buttons)[N], const std::string& name) {
-  for (const StyleButton& b : buttons) {
-    if (b.button == name) return &b;
-  }
-  return nullptr;
-}
-
 std::string Quoted(const std::string& path) {
   return "\"" + path + "\"";
 }
@@ -76,13 +68,8 @@ Design CaptureDesign(const KbdCalcWI& w) {
     d.names[at] = w.text("KeyNameEF", k);
   }
 
-  // The buttons are known by the keywords they wrote; the window always holds one of them.
-  DesignCodeStyle& s = d.codeStyle;
-  if (const StyleButton* limits = LimitStyleOf(w)) s.limits = limits->button;
-  if (const StyleButton* keyCodes = KeycodeStyleOf(w)) s.keyCodes = keyCodes->button;
-  s.assignmentOperator = w.ConstantAssignmentOperator;
-  s.adType = w.DataTypeFromAD;
-  s.returnType = w.KeyCodeReturnType;
+  d.codeStyle = w.ReadCodeStyle();
+  d.lastAssignment = w.ConstantAssignmentOperator;
 
   shown.results = w.text("WarningsST");
   // The resistor fields are greyed and blackened together; HiSideREF(0) never changes colour.
@@ -161,19 +148,8 @@ void ApplyDesign(KbdCalcWI& w, const Design& d) {
   w.DisableKeyRedrawRow = shown.keepGridOnRowEdit;
   w.DisableKeyRedrawCol = shown.keepGridOnColumnEdit;
 
-  if (const StyleButton* limits = ButtonNamed(kLimitStyleButtons, d.codeStyle.limits)) {
-    w.ConstantKeyword = limits->keyword;
-    w.ConstantLineDelimiter = limits->delimiter;
-    w.limitAssignment = limits->assignment;
-  }
-  if (const StyleButton* keyCodes = ButtonNamed(kKeycodeStyleButtons, d.codeStyle.keyCodes)) {
-    w.ConstantKeycodeKeyword = keyCodes->keyword;
-    w.KeycodeConstantLineDelim = keyCodes->delimiter;
-    w.keycodeAssignment = keyCodes->assignment;
-  }
-  w.ConstantAssignmentOperator = d.codeStyle.assignmentOperator;
-  w.DataTypeFromAD = d.codeStyle.adType;
-  w.KeyCodeReturnType = d.codeStyle.returnType;
+  w.SetCodeStyle(d.codeStyle);
+  w.ConstantAssignmentOperator = d.lastAssignment;
 
   w.RecountExtent();
   // The key inspection starts afresh.
@@ -239,6 +215,14 @@ bool WriteDesignFile(const std::string& path, const Design& design) {
 
 std::string DesignSaveFailedMessage(const std::string& path) {
   return "The design could not be saved to " + Quoted(path) + ".";
+}
+
+}  // namespace tavlin
+
+namespace tavlin {
+
+DesignModel KbdCalcWI::ReadDesignModel() const {
+  return ReadDesign(CaptureDesign(*this));
 }
 
 }  // namespace tavlin

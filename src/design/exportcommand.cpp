@@ -21,9 +21,7 @@ bool KbdCalcWI::DecodedKeysAreApart() const {
 std::vector<StyleProblem> KbdCalcWI::CodeStyleProblems() const {
   std::int64_t largest = 0;
   for (const DecoderKey& key : DecodedKeys()) largest = std::max({largest, key.high, key.low});
-  return CheckCodeStyle(
-      {ConstantKeyword, ConstantKeycodeKeyword, DataTypeFromAD, KeyCodeReturnType}, largest,
-      ReadConditions().N);
+  return CheckCodeStyle(TextsOf(ReadCodeStyle()), largest, ReadConditions().N);
 }
 
 void KbdCalcWI::GenCodePB_Action() {

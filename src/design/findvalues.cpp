@@ -1,7 +1,6 @@
 // Find Resistor Values in the design window: the series popup, the goal radio button, and the
 // search run on the fields as they stand, its values written into the resistor fields.
 #include "design/kbdcalcwi.h"
-#include "search/classic.h"
 
 namespace tavlin {
 
@@ -21,17 +20,11 @@ void KbdCalcWI::MaxDistRB_Action() {
 void KbdCalcWI::PushButton1_Action() {
   if (!CheckConverter()) return;
   FillFormatTables(formatTables);
-  ClassicSearchInput input;
-  input.seriesRow = ui.at("SeriesPU").row;
-  input.keys = PresentKeys();
-  input.extent = DesignExtent();
-  input.impedance = engValue("ADMaxImpEF");
-  input.enhanced = ui.at("MaxDistRB").value;
-  input.conditions = ReadConditions();
-
+  const DesignModel design = ReadDesignModel();
   Control& button = ui.at("PushButton1");
-  if (input.enhanced && input.extent.columns >= 2) ui.setCursor(button, MouseCursor::Wait);
-  const ClassicSearchResult found = FindResistorValues(input);
+  const bool busy = design.typed.enhanced && WorkingExtent(design.typed.keys).columns >= 2;
+  if (busy) ui.setCursor(button, MouseCursor::Wait);
+  const ClassicSearchResult found = session.find(design).search;
   ui.setCursor(button, MouseCursor::Standard);
   for (int i = 7; i >= 0; --i)
     ui.setText(HiSideREF(i), found.texts.hi[static_cast<std::size_t>(i)]);
@@ -41,13 +34,7 @@ void KbdCalcWI::PushButton1_Action() {
   if (found.worstKey) WorstKeyIndex = *found.worstKey;
 
   // Final analysis and report.
-  CheckDiff(input.extent.columns, input.extent.rows);
-  for (int i = 7; i >= 1; --i) ui.setTextColor(HiSideREF(i), kBlack);
-  for (int i = 6; i >= 0; --i) ui.setTextColor(LoSideREF(i), kBlack);
-  std::int64_t good = 0, overlapping = 0;
-  KeyCount(good, overlapping);
-  setText("WarningsST", ReportLine(good, overlapping));
-  resultsBasis = ReadResultBasis();
+  RunCheck();
   setText("DeltaEF", "");
   NoKeysPressed = true;
   setText("WorstST", std::to_string(WorstKeyIndex));

@@ -1,6 +1,5 @@
 // The decoder generator of the design window: the decoded keys and the header's texts read from
 // the window, the text written by the plain generator, the key tables left in the properties.
-#include "design/appinfo.h"
 #include "design/kbdcalcwi.h"
 #include "design/plaindesign.h"
 #include "values/numformat.h"
@@ -30,18 +29,17 @@ std::vector<DecoderKey> KbdCalcWI::DecodedKeys() const {
 std::optional<std::string> KbdCalcWI::GenCCode() {
   // Only the keys the analysis of the fields tells apart take part: keys that overlap now and
   // empty positions are left out, whatever an earlier Check drew.
-  const std::vector<DecoderKey> keys = DecodedKeys();
-  KeySet decoded;
-  for (const DecoderKey& key : keys) decoded.set(static_cast<std::size_t>(key.position));
-  const Ladder ladder = ReadLadder();
-  const WindowModel model(ReadConditions(), ladder.top);
+  const DesignModel design = ReadDesignModel();
+  const OutputDesign output = OutputDesignOf(design);
+  const std::vector<DecoderKey>& keys = output.keys;
 
   // Traces: the last key by position leaves its pull-down and nominal voltage behind.
+  const KeySet& decoded = output.document.drawn;
   for (int k = 63; k >= 0; --k) {
     if (!decoded.test(static_cast<std::size_t>(k))) continue;
-    PullDownSum = PullDown(ladder, KeyRow(k), KeyColumn(k));
-    setText("ADOutputVoltageEF",
-            FormatVoltage(NominalVoltage(model.conditions().V, ladder.top, PullDownSum)));
+    PullDownSum = PullDown(output.ladder, KeyRow(k), KeyColumn(k));
+    setText("ADOutputVoltageEF", FormatVoltage(NominalVoltage(output.model.conditions().V,
+                                                              output.ladder.top, PullDownSum)));
     break;
   }
   // The keys in decoder order; rows beyond the key count keep what an earlier run left.
@@ -50,26 +48,9 @@ std::optional<std::string> KbdCalcWI::GenCCode() {
     KeyNamesInAssendingADValue[n] = keys[n].name;
   }
   // The function head and the tree need the last key's name: without a key there is no decoder.
-  if (keys.empty()) return std::nullopt;
-
-  DecoderDocument document;
-  document.contact = text("ContactREF");
-  document.bits = text("ADResEF");
-  document.accuracy = text("ADAccEF");
-  document.tolerance = text("RPercent");
-  document.tempco = text("RTempCoEF");
-  document.tempMin = text("TempMinEF");
-  document.tempMax = text("TempMaxEF");
-  document.vref = text("EVoltageEF");
-  for (int i = 0; i < 8; ++i) document.hi[static_cast<std::size_t>(i)] = HiSideREF(i).text;
-  for (int i = 0; i < 7; ++i) document.lo[static_cast<std::size_t>(i)] = LoSideREF(i).text;
-  document.minimumValues = ui.at("MinNumValRB").value;
-  document.maxRow = static_cast<int>(std::clamp<std::int64_t>(MaxRow, 0, 7));
-  document.maxColumn = static_cast<int>(std::clamp<std::int64_t>(MaxColumn, 0, 7));
-  document.drawn = decoded;
-  document.version = std::string(kShortVersion);
-  document.makerAddress = std::string(kMakerAddress);
-  return DecoderText(document, keys, ReadCodeStyle());
+  const Output code = session.generate(design, OutputFormat::C);
+  if (!code.refusal.empty() || code.files.empty()) return std::nullopt;
+  return code.files.front().text;
 }
 
 std::int64_t KbdCalcWI::GenCCodeTree(std::int64_t hi, std::int64_t lo, const std::string& indent,

@@ -33,8 +33,6 @@ WindowProperties PropertiesOf(const KbdCalcWI& w) {
   p.KeyCodeReturnType = w.KeyCodeReturnType;
   p.DataTypeFromAD = w.DataTypeFromAD;
   p.ConstantAssignmentOperator = w.ConstantAssignmentOperator;
-  p.limitAssignment = w.limitAssignment;
-  p.keycodeAssignment = w.keycodeAssignment;
   p.lastBestRun = w.lastBestRun;
   p.resultsBasis = w.resultsBasis;
   p.inspectionBasis = w.inspectionBasis;
@@ -64,8 +62,6 @@ void SetProperties(KbdCalcWI& w, const WindowProperties& p) {
   w.KeyCodeReturnType = p.KeyCodeReturnType;
   w.DataTypeFromAD = p.DataTypeFromAD;
   w.ConstantAssignmentOperator = p.ConstantAssignmentOperator;
-  w.limitAssignment = p.limitAssignment;
-  w.keycodeAssignment = p.keycodeAssignment;
   w.lastBestRun = p.lastBestRun;
   w.resultsBasis = p.resultsBasis;
   w.inspectionBasis = p.inspectionBasis;

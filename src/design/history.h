@@ -56,8 +56,6 @@ struct WindowProperties {
   std::string KeyCodeReturnType;
   std::string DataTypeFromAD;
   std::string ConstantAssignmentOperator;
-  std::string limitAssignment;
-  std::string keycodeAssignment;
   std::optional<BestRun> lastBestRun;
   std::optional<ResultBasis> resultsBasis;
   std::optional<ResultBasis> inspectionBasis;

@@ -116,17 +116,55 @@ KeySet KbdCalcWI::KeysShowing(Picture shown) const {
   return keys;
 }
 
+namespace {
+
+template <std::size_t N>
+const StyleButton* StyleWithKeyword(const StyleButton (&buttons)[N], const std::string& keyword) {
+  for (const StyleButton& b : buttons) {
+    if (b.keyword == keyword) return &b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const StyleButton* KbdCalcWI::LimitStyle() const {
+  return StyleWithKeyword(kLimitStyleButtons, ConstantKeyword);
+}
+
+const StyleButton* KbdCalcWI::KeycodeStyle() const {
+  return StyleWithKeyword(kKeycodeStyleButtons, ConstantKeycodeKeyword);
+}
+
 CodeStyle KbdCalcWI::ReadCodeStyle() const {
-  CodeStyle style;
-  style.limitKeyword = ConstantKeyword;
-  style.limitDelimiter = ConstantLineDelimiter;
-  style.limitAssignment = limitAssignment;
-  style.keycodeKeyword = ConstantKeycodeKeyword;
-  style.keycodeDelimiter = KeycodeConstantLineDelim;
-  style.keycodeAssignment = keycodeAssignment;
-  style.returnType = KeyCodeReturnType;
-  style.adType = DataTypeFromAD;
-  return style;
+  const StyleButton* limits = LimitStyle();
+  const StyleButton* keyCodes = KeycodeStyle();
+  return {limits != nullptr ? limits : &kLimitStyleButtons[0],
+          keyCodes != nullptr ? keyCodes : &kKeycodeStyleButtons[0], DataTypeFromAD,
+          KeyCodeReturnType};
+}
+
+// Both groups write the one ConstantAssignmentOperator, which thus holds the operator chosen
+// last.
+void KbdCalcWI::SetLimitStyle(const StyleButton& style) {
+  ConstantKeyword = style.keyword;
+  ConstantLineDelimiter = style.delimiter;
+  ConstantAssignmentOperator = style.assignment;
+}
+
+void KbdCalcWI::SetKeycodeStyle(const StyleButton& style) {
+  ConstantKeycodeKeyword = style.keyword;
+  KeycodeConstantLineDelim = style.delimiter;
+  ConstantAssignmentOperator = style.assignment;
+}
+
+void KbdCalcWI::SetCodeStyle(const CodeStyle& style) {
+  const std::string shared = ConstantAssignmentOperator;
+  SetLimitStyle(*style.limits);
+  SetKeycodeStyle(*style.keyCodes);
+  ConstantAssignmentOperator = shared;
+  DataTypeFromAD = style.adType;
+  KeyCodeReturnType = style.returnType;
 }
 
 Extent KbdCalcWI::DesignExtent() const {
@@ -163,8 +201,6 @@ void KbdCalcWI::Event_Open() {
   ConstantKeyword = "  #define";
   ConstantLineDelimiter.clear();
   ConstantAssignmentOperator = " ";
-  limitAssignment = " ";
-  keycodeAssignment = " ";
 }
 
 void KbdCalcWI::HiSideREF_Open(Control& field) {

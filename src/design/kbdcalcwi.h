@@ -19,7 +19,9 @@
 #include "design/control.h"
 #include "design/fieldreading.h"
 #include "design/layout.h"
+#include "model/designmodel.h"
 #include "model/resultbasis.h"
+#include "model/session.h"
 #include "values/engnotation.h"
 
 namespace tavlin {
@@ -100,10 +102,6 @@ class KbdCalcWI {
   std::string KeyCodeReturnType = "char";
   std::string DataTypeFromAD = "int";
   std::string ConstantAssignmentOperator = "\"unassigned\"";
-  // The assignment operator of each constant group on its own: ConstantAssignmentOperator
-  // holds the one chosen last, these the one each group's style gives its constants.
-  std::string limitAssignment = " ";
-  std::string keycodeAssignment = " ";
 
   // ---- Controls most used by the logic, resolved once ----
   Control& KeyCA(int k) { return *keyCA_[static_cast<std::size_t>(k)]; }
@@ -128,9 +126,27 @@ class KbdCalcWI {
   WindowModel ReadWindowModel() const;
   KeySet PresentKeys() const;
   KeySet KeysShowing(Picture picture) const;
+  // The code style: the row of the style table whose keyword each group's property holds (the
+  // first row when none has it) and the two types. ConstantAssignmentOperator holds the operator
+  // of the style chosen last; each group's constants take their own style's.
   CodeStyle ReadCodeStyle() const;
+  // The row of the style table whose keyword the property holds; nothing when none has it.
+  const StyleButton* LimitStyle() const;
+  const StyleButton* KeycodeStyle() const;
+  // Chooses a style for each constant group and the two types, as the options window's buttons
+  // and type fields do (the shared assignment operator is left as it is).
+  void SetLimitStyle(const StyleButton& style);
+  void SetKeycodeStyle(const StyleButton& style);
+  void SetCodeStyle(const CodeStyle& style);
   // The rows and columns the commands work on: MaxRow + 1 and MaxColumn + 1.
   Extent DesignExtent() const;
+
+  // The design as values, as the fields, keys, series, goal and code style give it now: what
+  // every command of the window hands to the session.
+  DesignModel ReadDesignModel() const;
+  // The commands on the design as values; the window's command methods translate the controls'
+  // events into its calls and its results into texts and pictures.
+  DesignSession session;
 
   // ---- Whether the results describe the design as it stands ----
   // What the results are computed from, as the fields, keys, series and goal give it now.
@@ -219,7 +235,7 @@ class KbdCalcWI {
   BestInput ReadBestInput() const;
   // A run of Find Best Values on the fields and keys as they stand, not yet computed.
   BestRun PrepareBestRun() const;
-  // The end of Find Best Values once the run is computed (ComputeBestRun) and the input test has
+  // The end of Find Best Values once the run is computed (session.best) and the input test has
   // passed: the resistor fields, Check, the margin under the report, Generate Code enabled.
   void ShowBestRun(BestRun& run);
   // When the run could not tell every key apart: the advice dialog; the suggestion chosen.

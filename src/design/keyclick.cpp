@@ -53,14 +53,10 @@ bool KbdCalcWI::KeyCA_MouseDown(Control& canvas, int, int, bool contextual) {
     setText("DeltaEF", "");
     return false;
   }
-  const Ladder ladder = ReadLadder();
-  const double pullDown = PullDown(ladder, r, c);
-  PullDownSum = pullDown;
-  const WindowModel model(ReadConditions(), ladder.top);
-  // Nominal voltage: nominal resistors, no contact resistance.
-  setText("ADOutputVoltageEF",
-          FormatVoltage(NominalVoltage(model.conditions().V, ladder.top, pullDown)));
-  const KeyWindow window = model.window(pullDown);
+  const KeyInspection inspection = session.inspect(ReadDesignModel(), k);
+  PullDownSum = inspection.pullDown;
+  setText("ADOutputVoltageEF", FormatVoltage(inspection.voltage));
+  const KeyWindow& window = inspection.window;
   const bool hex = ui.at("ADHexCB").value;
   setText("ADCntMinEF", CountText(window.low, hex));
   setText("ADCntMaxEF", CountText(window.high, hex));
@@ -74,7 +70,7 @@ bool KbdCalcWI::KeyCA_MouseDown(Control& canvas, int, int, bool contextual) {
   LastHigh = high;
   ADCountMax = window.high;
   ADCountMin = window.low;
-  inspectionBasis = ReadResultBasis();
+  inspectionBasis = inspection.basis;
   return false;
 }
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "design/appinfo.h"
+#include "model/appinfo.h"
 
 namespace tavlin {
 

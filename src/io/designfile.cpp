@@ -31,14 +31,6 @@ std::array<std::string_view, N> Words(const StyleButton (&styles)[N]) {
   return list;
 }
 
-template <std::size_t N>
-std::optional<std::string_view> WordOf(const StyleButton (&styles)[N], std::string_view button) {
-  for (const StyleButton& style : styles) {
-    if (style.button == button) return style.word;
-  }
-  return std::nullopt;
-}
-
 bool IsBlank(const std::string& text) {
   return text.find_first_not_of(" \t") == std::string::npos;
 }
@@ -271,25 +263,22 @@ bool ReadVersion1(Reader& r, const Json& root, Design& d) {
                                                 "adType", "returnType"};
   const Json& style = root["codeStyle"];
   if (!r.object(style, "codeStyle", kStyle)) return false;
-  DesignCodeStyle& s = d.codeStyle;
-  if (!r.choice(style["limits"], "codeStyle.limits", ButtonNames(kLimitStyleButtons), s.limits) ||
+  CodeStyle& s = d.codeStyle;
+  std::string limits;
+  std::string keyCodes;
+  if (!r.choice(style["limits"], "codeStyle.limits", ButtonNames(kLimitStyleButtons), limits) ||
       !r.choice(style["keyCodes"], "codeStyle.keyCodes", ButtonNames(kKeycodeStyleButtons),
-                s.keyCodes) ||
+                keyCodes) ||
       !r.choice(style["assignmentOperator"], "codeStyle.assignmentOperator", kAssignments,
-                s.assignmentOperator) ||
+                d.lastAssignment) ||
       !r.string(style["adType"], "codeStyle.adType", s.adType) ||
       !r.string(style["returnType"], "codeStyle.returnType", s.returnType)) {
     return false;
   }
+  s.limits = StyleNamed(kLimitStyleButtons, limits);
+  s.keyCodes = StyleNamed(kKeycodeStyleButtons, keyCodes);
   // The shared operator is the one the button chosen last wrote: one of the two groups'.
-  auto assignmentOf = [](const auto& buttons, const std::string& name) {
-    for (const StyleButton& b : buttons) {
-      if (b.button == name) return b.assignment;
-    }
-    return std::string_view();
-  };
-  if (s.assignmentOperator != assignmentOf(kLimitStyleButtons, s.limits) &&
-      s.assignmentOperator != assignmentOf(kKeycodeStyleButtons, s.keyCodes)) {
+  if (d.lastAssignment != s.limits->assignment && d.lastAssignment != s.keyCodes->assignment) {
     return r.bad("codeStyle.assignmentOperator",
                  "must be the operator of the limits' or the key codes' style, not " +
                      Shown(style["assignmentOperator"]));
@@ -410,7 +399,7 @@ bool ReadVersion2(Reader& r, const Json& root, Design& d) {
   const Json& style = root["decoderStyle"];
   std::string limits;
   std::string keyCodes;
-  DesignCodeStyle& s = d.codeStyle;
+  CodeStyle& s = d.codeStyle;
   if (!r.object(style, "decoderStyle", kStyle) ||
       !r.choice(style["limits"], "decoderStyle.limits", Words(kLimitStyleButtons), limits) ||
       !r.choice(style["keyCodes"], "decoderStyle.keyCodes", Words(kKeycodeStyleButtons),
@@ -419,12 +408,11 @@ bool ReadVersion2(Reader& r, const Json& root, Design& d) {
       !r.string(style["returnType"], "decoderStyle.returnType", s.returnType)) {
     return false;
   }
-  s.limits = StyleNamed(kLimitStyleButtons, limits)->button;
-  s.keyCodes = StyleNamed(kKeycodeStyleButtons, keyCodes)->button;
+  s.limits = StyleNamed(kLimitStyleButtons, limits);
+  s.keyCodes = StyleNamed(kKeycodeStyleButtons, keyCodes);
   // The operator that the style chosen last wrote is not kept: a style of constants is
   // chosen after the #define that both groups start with.
-  s.assignmentOperator =
-      limits == "define" && keyCodes == "define" ? kAssignments[0] : kAssignments[1];
+  d.lastAssignment = limits == "define" && keyCodes == "define" ? kAssignments[0] : kAssignments[1];
   return true;
 }
 
@@ -472,9 +460,7 @@ std::variant<Design, DesignError> Load(std::string_view text) {
 
 bool SameSettings(const Design& a, const Design& b) {
   if (a.fields != b.fields || a.hi != b.hi || a.lo != b.lo || a.seriesRow != b.seriesRow ||
-      a.enhanced != b.enhanced || a.keys != b.keys || a.codeStyle.limits != b.codeStyle.limits ||
-      a.codeStyle.keyCodes != b.codeStyle.keyCodes || a.codeStyle.adType != b.codeStyle.adType ||
-      a.codeStyle.returnType != b.codeStyle.returnType) {
+      a.enhanced != b.enhanced || a.keys != b.keys || a.codeStyle != b.codeStyle) {
     return false;
   }
   for (std::size_t k = 0; k < a.names.size(); ++k) {
@@ -485,14 +471,6 @@ bool SameSettings(const Design& a, const Design& b) {
 
 std::string_view GoalWord(bool enhanced) {
   return kGoalWords[enhanced ? 1 : 0];
-}
-
-std::optional<std::string_view> LimitStyleWord(std::string_view button) {
-  return WordOf(kLimitStyleButtons, button);
-}
-
-std::optional<std::string_view> KeyCodeStyleWord(std::string_view button) {
-  return WordOf(kKeycodeStyleButtons, button);
 }
 
 bool HoldsResistorValues(const Design& design) {
@@ -561,13 +539,9 @@ std::string DesignText(const Design& d) {
   root["keys"] = std::move(keys);
   root["goal"] = std::string(GoalWord(d.enhanced));
 
-  // A design always holds one button of each group; another name (only a program's own
-  // design can hold one) is written as the group's first.
   OrderedJson style = OrderedJson::object();
-  style["limits"] =
-      std::string(LimitStyleWord(d.codeStyle.limits).value_or(kLimitStyleButtons[0].word));
-  style["keyCodes"] =
-      std::string(KeyCodeStyleWord(d.codeStyle.keyCodes).value_or(kKeycodeStyleButtons[0].word));
+  style["limits"] = std::string(d.codeStyle.limits->word);
+  style["keyCodes"] = std::string(d.codeStyle.keyCodes->word);
   style["adType"] = d.codeStyle.adType;
   style["returnType"] = d.codeStyle.returnType;
   root["decoderStyle"] = std::move(style);

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "analysis/ladder.h"
+#include "codegen/codestyle.h"
 
 namespace tavlin {
 
@@ -28,17 +29,6 @@ inline constexpr std::array<std::string_view, 11> kDesignFields = {
 
 // The name a key position shows while no key sits there, until a size change renames it.
 inline constexpr std::string_view kUnusedKeyName = "KeyPad_XX";
-
-// The options window's choices: the radio button on in each group, the assignment operator
-// that the button chosen last wrote (ConstantAssignmentOperator) and the two type texts.
-struct DesignCodeStyle {
-  std::string limits = "DefineRB";     // a button of ConstantsGB
-  std::string keyCodes = "DefineRB1";  // a button of ConstantsKeyCodeG1
-  std::string assignmentOperator = " ";
-  std::string adType = "int";       // DataTypeFromAD
-  std::string returnType = "char";  // KeyCodeReturnType
-  friend bool operator==(const DesignCodeStyle&, const DesignCodeStyle&) = default;
-};
 
 // What the window showed of the last Check or Find and of hand edits of the grid, beyond the
 // texts: kept by version 1 files so that an opened design looks and behaves as it did when it
@@ -64,7 +54,10 @@ struct Design {
   bool hex = false;                   // ADHexCB
   KeySet keys;                        // positions with a key
   std::array<std::string, 64> names;  // KeyNameEF(0..63), hidden ones included
-  DesignCodeStyle codeStyle;
+  CodeStyle codeStyle;
+  // The assignment operator that the style chosen last wrote (ConstantAssignmentOperator): view
+  // state that version 1 files keep.
+  std::string lastAssignment = " ";
   // What the window showed; nothing for a design read from a file that does not keep it
   // (version 2), whose marks and results are computed again when it is opened.
   std::optional<DesignShown> shown;
@@ -107,10 +100,8 @@ std::variant<Design, DesignError> LoadDesign(std::string_view json);
 // written (see SameSettings).
 std::string DesignText(const Design& design);
 
-// The words a version 2 file gives the goal and the code style's buttons; nothing for a name no
-// button has. The command line's --json speaks the same words.
+// The word a version 2 file gives the goal (the code style's words are in codegen/codestyle.h).
+// The command line's --json speaks the same words.
 std::string_view GoalWord(bool enhanced);
-std::optional<std::string_view> LimitStyleWord(std::string_view button);
-std::optional<std::string_view> KeyCodeStyleWord(std::string_view button);
 
 }  // namespace tavlin

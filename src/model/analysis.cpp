@@ -1,11 +1,18 @@
 #include "model/analysis.h"
 
+#include <algorithm>
+
 #include "analysis/ladder.h"
 #include "analysis/overlap.h"
 #include "analysis/separation.h"
 #include "values/engnotation.h"
 
 namespace tavlin {
+
+Extent WorkingExtent(const KeySet& keys) {
+  const Extent extent = ExtentOf(keys);
+  return {std::max(extent.rows, 1), std::max(extent.columns, 1)};
+}
 
 ResultBasis BasisOf(const DesignModel& design) {
   return BasisOf(design.conditions, design.ladder, design.typed.keys,
@@ -23,8 +30,11 @@ DesignAnalysis Analyse(const DesignModel& typed) {
   result.design = design;
   result.basis = BasisOf(typed);
   const WindowModel model = ModelOf(design);
-  const Extent extent = ExtentOf(design.keys);
-  const KeySet marked = AnalyseOverlaps(model, design.ladder, design.keys, extent).overlapping;
+  const Extent extent = WorkingExtent(design.keys);
+  const OverlapAnalysis overlaps = AnalyseOverlaps(model, design.ladder, design.keys, extent);
+  const KeySet& marked = overlaps.overlapping;
+  result.lastPullDown = overlaps.lastPullDown;
+  result.worstKey = overlaps.worstKey;
   const LadderWindows windows = WindowsOf(model, design.ladder, design.keys, extent);
   result.idle = model.idleWindow();
   const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});

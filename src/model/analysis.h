@@ -41,10 +41,19 @@ struct DesignAnalysis {
 
   ResultBasis basis;  // what it was computed from
 
+  // What the classic comparison leaves behind, as the design window shows it: the pull-down of
+  // the last key it looked at and its worst key.
+  std::optional<double> lastPullDown;
+  std::optional<int> worstKey;
+
   // Whether the analysis describes `now`: the rule of the design window's results
   // (model/resultbasis.h), so names and the code style do not make it stale.
   bool describes(const DesignModel& now) const;
 };
+
+// The rows and columns the commands work on: those of the present keys, at least one of each (a
+// keypad without keys still has the top resistor and the first column).
+Extent WorkingExtent(const KeySet& keys);
 
 // What a result on the design is computed from.
 ResultBasis BasisOf(const DesignModel& design);

@@ -16,7 +16,7 @@
 #include "app/application.h"
 #include "app/controlwidgets.h"
 #include "apptest.h"
-#include "design/appinfo.h"
+#include "model/appinfo.h"
 
 namespace tavlin::app::test {
 
@@ -338,8 +338,8 @@ class ShellTest : public QObject {
     QTest::mouseClick(Find<QRadioButton>(options, QStringLiteral("DefineRB1")), Qt::LeftButton);
     QCOMPARE(design.ConstantAssignmentOperator, " ");
     // The generator takes each group's own operator.
-    QCOMPARE(design.limitAssignment, " = ");
-    QCOMPARE(design.keycodeAssignment, " ");
+    QCOMPARE(design.ReadCodeStyle().limits->assignment, " = ");
+    QCOMPARE(design.ReadCodeStyle().keyCodes->assignment, " ");
 
     PickRow(Find<QComboBox>(options, QStringLiteral("KeyCodeReturnTypeCB")), 6);
     QCOMPARE(design.KeyCodeReturnType, "uint24");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "design/appinfo.h"
+#include "model/appinfo.h"
 #include "process.h"
 #include "support/case_name.h"
 

@@ -255,15 +255,14 @@ TEST_P(OptionsRadio, WritesItsGroupAndTheOperator) {
   w.ConstantKeyword = w.ConstantKeycodeKeyword = "unchanged";
   w.ConstantLineDelimiter = w.KeycodeConstantLineDelim = "unchanged";
   w.ConstantAssignmentOperator = "unchanged";
-  w.limitAssignment = w.keycodeAssignment = "unchanged";
   options.ui.setValue(options.ui.at(c.name), true);
   EXPECT_EQ(c.limits ? w.ConstantKeyword : w.ConstantKeycodeKeyword, c.keyword);
   EXPECT_EQ(c.limits ? w.ConstantLineDelimiter : w.KeycodeConstantLineDelim, c.delimiter);
   EXPECT_EQ(w.ConstantAssignmentOperator, c.assignment);
-  EXPECT_EQ(c.limits ? w.limitAssignment : w.keycodeAssignment, c.assignment);
+  const CodeStyle style = w.ReadCodeStyle();
+  EXPECT_EQ((c.limits ? style.limits : style.keyCodes)->assignment, c.assignment);
   EXPECT_EQ(c.limits ? w.ConstantKeycodeKeyword : w.ConstantKeyword, "unchanged");
   EXPECT_EQ(c.limits ? w.KeycodeConstantLineDelim : w.ConstantLineDelimiter, "unchanged");
-  EXPECT_EQ(c.limits ? w.keycodeAssignment : w.limitAssignment, "unchanged");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "design/appinfo.h"
+#include "model/appinfo.h"
 
 namespace tavlin {
 namespace {

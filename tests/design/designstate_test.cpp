@@ -37,8 +37,7 @@ TEST(WindowOpen, LeavesTheDefineCodeStyleAndTheFieldsAsLaidOut) {
   EXPECT_EQ(w.ConstantKeyword, "  #define");
   EXPECT_EQ(w.ConstantKeycodeKeyword, "  #define");
   EXPECT_EQ(w.ConstantAssignmentOperator, " ");
-  EXPECT_EQ(w.limitAssignment, " ");
-  EXPECT_EQ(w.keycodeAssignment, " ");
+  EXPECT_EQ(w.ReadCodeStyle(), CodeStyle{});
   EXPECT_EQ(w.ConstantLineDelimiter, "");
   EXPECT_EQ(w.KeycodeConstantLineDelim, "");
   EXPECT_EQ(w.KeyCodeReturnType, "char");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "design/appinfo.h"
+#include "model/appinfo.h"
 
 namespace tavlin {
 namespace {

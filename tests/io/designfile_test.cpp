@@ -236,10 +236,10 @@ TEST(DesignFile, ScenariosReachWhatTheyName) {
   EXPECT_TRUE(w.DisableKeyRedrawRow);
   EXPECT_TRUE(w.ui.at("GenCodePB").enabled);
   EXPECT_EQ(w.ConstantAssignmentOperator, " ");
-  EXPECT_EQ(w.limitAssignment, " = ");
+  EXPECT_EQ(w.ReadCodeStyle().limits->assignment, " = ");
   const Design d = CaptureDesign(w);
-  EXPECT_EQ(d.codeStyle.limits, "ConstantUint8RB2");
-  EXPECT_EQ(d.codeStyle.keyCodes, "DefineRB1");
+  EXPECT_EQ(d.codeStyle.limits->button, "ConstantUint8RB2");
+  EXPECT_EQ(d.codeStyle.keyCodes->button, "DefineRB1");
   EXPECT_EQ(d.names[static_cast<std::size_t>(KeyPosition(3, 2))], "Spare");
   EXPECT_FALSE(d.keys.test(static_cast<std::size_t>(KeyPosition(3, 2))));
 
@@ -332,9 +332,9 @@ TEST(DesignFile, Version2KeysInAnyOrderShortLaddersAndOwnOperators) {
   EXPECT_EQ(d.hi[1], "10k");
   EXPECT_EQ(d.hi[2], "");
   EXPECT_EQ(d.lo[0], "");
-  EXPECT_EQ(d.codeStyle.limits, "ConstantInt");
-  EXPECT_EQ(d.codeStyle.keyCodes, "DefineRB1");
-  EXPECT_EQ(d.codeStyle.assignmentOperator, " = ");  // a style of constants was chosen last
+  EXPECT_EQ(d.codeStyle.limits->button, "ConstantInt");
+  EXPECT_EQ(d.codeStyle.keyCodes->button, "DefineRB1");
+  EXPECT_EQ(d.lastAssignment, " = ");  // a style of constants was chosen last
 }
 
 // A text that is not a sound design: what it is, and the member at fault.

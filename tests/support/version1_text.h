@@ -48,9 +48,9 @@ inline std::string Version1Text(const Design& d) {
   root["keys"] = std::move(keys);
   root["hiddenNames"] = std::move(hidden);
   OrderedJson style = OrderedJson::object();
-  style["limits"] = d.codeStyle.limits;
-  style["keyCodes"] = d.codeStyle.keyCodes;
-  style["assignmentOperator"] = d.codeStyle.assignmentOperator;
+  style["limits"] = std::string(d.codeStyle.limits->button);
+  style["keyCodes"] = std::string(d.codeStyle.keyCodes->button);
+  style["assignmentOperator"] = d.lastAssignment;
   style["adType"] = d.codeStyle.adType;
   style["returnType"] = d.codeStyle.returnType;
   root["codeStyle"] = std::move(style);

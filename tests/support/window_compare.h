@@ -97,8 +97,6 @@ inline std::vector<std::string> WindowDifferences(const KbdCalcWI& a, const KbdC
   property("DataTypeFromAD", a.DataTypeFromAD, b.DataTypeFromAD);
   property("ConstantAssignmentOperator", a.ConstantAssignmentOperator,
            b.ConstantAssignmentOperator);
-  property("limitAssignment", a.limitAssignment, b.limitAssignment);
-  property("keycodeAssignment", a.keycodeAssignment, b.keycodeAssignment);
   // Whether the results and the inspection describe the design as it stands. An opened design's
   // results are taken as describing it, whatever the saving window knew.
   property("ResultsCurrent", flag(a.ResultsCurrent()), flag(b.ResultsCurrent()));

@@ -344,7 +344,7 @@ TEST(Pairs, VerificationFindsGhostsExactlyWhereTheAnalysisSaysGhost) {
   const DesignData d = GhostKeypad();
   const PairAnalysis a = MatrixPairsOf(d);
   VerifyOptions options;
-  options.builds = 2000;
+  options.builds = 300;  // cheap under the sanitizers; a ghost reads wrong in every build
   options.pairs = true;
   options.threads = 1;
   const Verification v = VerifyDesign(d, options);

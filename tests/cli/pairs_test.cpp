@@ -73,7 +73,7 @@ TEST(TwoKeys, CheckJsonGivesEveryPairInOurWords) {
 }
 
 TEST(TwoKeys, VerifyCountsTheGhostsAndKeepsTheKeysReadings) {
-  const ProcessResult r = Kbd(GhostKeypad({"verify", "--pairs", "--builds", "2000", "--json"}));
+  const ProcessResult r = Kbd(GhostKeypad({"verify", "--pairs", "--builds", "300", "--json"}));
   ASSERT_EQ(r.status, 0) << r.err;  // ghosts do not count as misreads
   const nlohmann::json v = nlohmann::json::parse(r.out).at("verification");
   EXPECT_GE(v.at("ghostPairs"), 1);
@@ -81,15 +81,15 @@ TEST(TwoKeys, VerifyCountsTheGhostsAndKeepsTheKeysReadings) {
   for (const nlohmann::json& p : v.at("pairs")) {
     if (p.at("keys")[0].at("name") == "KeyPad_3" && p.at("keys")[1].at("name") == "KeyPad_9") {
       found = true;
-      EXPECT_EQ(p.at("asOtherKey"), 2000);
+      EXPECT_EQ(p.at("asOtherKey"), 300);
     }
   }
   EXPECT_TRUE(found);
   // The keys' own readings are those of a run without pairs.
-  const ProcessResult plain = Kbd(GhostKeypad({"verify", "--builds", "2000", "--json"}));
+  const ProcessResult plain = Kbd(GhostKeypad({"verify", "--builds", "300", "--json"}));
   EXPECT_EQ(nlohmann::json::parse(plain.out).at("verification").at("keys"), v.at("keys"));
 
-  const ProcessResult text = Kbd(GhostKeypad({"verify", "--pairs", "--builds", "500"}));
+  const ProcessResult text = Kbd(GhostKeypad({"verify", "--pairs", "--builds", "200"}));
   EXPECT_TRUE(Contains(text.out, "\nTwo keys at once: 120 pairs pressed in each build; "))
       << text.out;
   // The ghost reads as another key in every build, inside the pair's window 46 to 50.
@@ -97,7 +97,7 @@ TEST(TwoKeys, VerifyCountsTheGhostsAndKeepsTheKeysReadings) {
   ASSERT_TRUE(Contains(text.out, head)) << text.out;
   const std::string rest = text.out.substr(text.out.find(head));
   const std::string line = rest.substr(0, rest.find('\n') + 1);
-  const std::string tail = ", as another key in 500 of 500 builds\n";
+  const std::string tail = ", as another key in 200 of 200 builds\n";
   ASSERT_GT(line.size(), tail.size()) << line;
   EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
 }

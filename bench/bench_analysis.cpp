@@ -55,6 +55,26 @@ void BM_CheckDiffFullGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckDiffFullGrid);
 
+// The design window's Check as the button runs it: the design read as values, the session's
+// analysis, the pictures, the results line and its basis written back.
+void BM_CheckThroughModelFullGrid(benchmark::State& state) {
+  KbdCalcWI w;
+  FullGrid(w);
+  w.ui.press(w.ui.at("PushButton1"));
+  for (auto _ : state) w.RunCheck();
+}
+BENCHMARK(BM_CheckThroughModelFullGrid);
+
+// The session's Check alone, on the design as values.
+void BM_SessionCheckFullGrid(benchmark::State& state) {
+  KbdCalcWI w;
+  FullGrid(w);
+  w.ui.press(w.ui.at("PushButton1"));
+  const DesignModel design = w.ReadDesignModel();
+  for (auto _ : state) benchmark::DoNotOptimize(w.session.check(design));
+}
+BENCHMARK(BM_SessionCheckFullGrid);
+
 // Whether the results describe the design as it stands: the fields read once more and compared
 // with the design of the last search. The desktop program asks after every change it shows.
 void BM_ResultsCurrentFullGrid(benchmark::State& state) {

@@ -3,8 +3,9 @@
 // other field at its start value, the margin of the classic minimum-values mode, the classic
 // enhanced mode and Find Best Values, typed into the design window as a user would, and the run
 // times; beside them the same keys wired one by one (the chain ladder): the widest margin any
-// ladder can reach (the bound: every pull-down free, the top at the impedance), the margin of
-// Find Best Values for the chain and its share of the bound. Prints a Markdown table per
+// ladder can reach (the bound: every pull-down free, the top at the impedance), the widest any
+// chain of series values reaches (every top allowed, by exhaustive search), the margin of Find
+// Best Values for the chain and its share of the bound. Prints a Markdown table per
 // configuration and a summary.
 //   build/default/bench/tavlin_grid            margins and times of the three searches
 //   build/default/bench/tavlin_grid --advice   also the time of the advice where Best fails
@@ -50,6 +51,7 @@ struct Row {
   double classicMs = 0, bestMs = 0, adviceMs = -1;
   std::size_t suggestions = 0;
   std::optional<std::int64_t> bound;  // nothing: no ladder tells every key apart
+  ChainOptimum optimum;               // of the chain with series values
   std::int64_t chain = 0;
   int chainGood = 0;
   double chainMs = 0;
@@ -60,6 +62,16 @@ struct Row {
     return static_cast<double>(chain) / static_cast<double>(*bound);
   }
 };
+
+// Key windows the exhaustive search for the series optimum may look at per configuration.
+constexpr std::int64_t kOptimumBudget = 50'000'000;
+
+// The series optimum as a table cell: "none" where no chain of series values tells the keys
+// apart, a "?" after a margin the budget left unproven.
+std::string OptimumText(const ChainOptimum& optimum) {
+  std::string text = optimum.margin ? std::to_string(*optimum.margin) : "none";
+  return optimum.proven ? text : text + "?";
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -124,6 +136,7 @@ int Main(bool advice) {
           row.chainMs = Milliseconds(Clock::now() - h0);
           row.chain = chain.score.margin;
           row.chainGood = chain.score.goodKeys;
+          row.optimum = ChainSeriesOptimum(ChainInputOf(input), kOptimumBudget);
           if (advice && row.best < 0) {
             const Clock::time_point a0 = Clock::now();
             row.suggestions = AdviseChanges(input).size();
@@ -137,19 +150,21 @@ int Main(bool advice) {
 
   std::printf(
       "| bits | accuracy | series | keypad | minimum values | enhanced | Best | Best: keys apart | "
-      "Best ms | bound | chain | chain: keys apart | chain / bound | chain ms |%s\n",
+      "Best ms | bound | series optimum | chain | chain: keys apart | chain / bound | chain ms "
+      "|%s\n",
       advice ? " advice ms (suggestions) |" : "");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|%s\n",
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|%s\n",
               advice ? "---|" : "");
   for (const Row& r : rows) {
     std::printf("| %s | %lld | %lld | %lld | %d of %d | %.0f |", r.name.c_str(),
                 static_cast<long long>(r.minimum), static_cast<long long>(r.enhanced),
                 static_cast<long long>(r.best), r.bestGood, r.keys, r.bestMs);
     if (r.bound) {
-      std::printf(" %lld | %lld | %d of %d | %.1f %% | %.1f |", static_cast<long long>(*r.bound),
+      std::printf(" %lld | %s | %lld | %d of %d | %.1f %% | %.1f |",
+                  static_cast<long long>(*r.bound), OptimumText(r.optimum).c_str(),
                   static_cast<long long>(r.chain), r.chainGood, r.keys, 100 * r.share(), r.chainMs);
     } else {
-      std::printf(" none | %lld | %d of %d | | %.1f |", static_cast<long long>(r.chain),
+      std::printf(" none | none | %lld | %d of %d | | %.1f |", static_cast<long long>(r.chain),
                   r.chainGood, r.keys, r.chainMs);
     }
     if (advice) {
@@ -201,6 +216,7 @@ int Main(bool advice) {
 
   // The chain against the bound.
   int solvedBound = 0, solvedChain = 0, boundMissed = 0, aboveBound = 0;
+  int solvedOptimum = 0, belowOptimum = 0, unproven = 0, optimumBelow90 = 0;
   std::vector<double> shares, chainTimes;
   for (const Row& r : rows) {
     solvedChain += r.chain >= 0;
@@ -214,19 +230,36 @@ int Main(bool advice) {
     ++solvedBound;
     boundMissed += r.chain < 0;
     shares.push_back(r.share());
+    // Find Best Values reaches the widest margin of any chain of series values.
+    unproven += !r.optimum.proven;
+    if (r.optimum.margin) {
+      ++solvedOptimum;
+      belowOptimum += r.chain < *r.optimum.margin;
+      optimumBelow90 +=
+          static_cast<double>(*r.optimum.margin) < 0.9 * static_cast<double>(*r.bound);
+    } else {
+      belowOptimum += r.optimum.proven && r.chain >= 0;
+    }
   }
-  std::printf("\n| | matrix Best | chain | bound |\n|---|---|---|---|\n");
-  std::printf("| configurations solved (of %zu) | %d | %d | %d |\n", rows.size(), solvedBest,
-              solvedChain, solvedBound);
+  std::printf("\n| | matrix Best | chain | series optimum | bound |\n|---|---|---|---|---|\n");
+  std::printf("| configurations solved (of %zu) | %d | %d | %d | %d |\n", rows.size(), solvedBest,
+              solvedChain, solvedOptimum, solvedBound);
   if (!shares.empty()) {
     std::printf(
-        "| chain margin / bound where the bound allows, worst / median | | %.1f %% / %.1f %% | |\n",
+        "| chain margin / bound where the bound allows, worst / median | | %.1f %% / %.1f %% | | "
+        "|\n",
         100 * *std::min_element(shares.begin(), shares.end()), 100 * Median(shares));
   }
-  std::printf("| chain Best run time, median / largest | | %.1f ms / %.1f ms | |\n",
+  std::printf(
+      "| configurations where the series optimum is below 90 %% of the bound | | | %d | |\n",
+      optimumBelow90);
+  std::printf("| configurations where the chain is below the series optimum | | %d | | |\n",
+              belowOptimum);
+  std::printf("| chain Best run time, median / largest | | %.1f ms / %.1f ms | | |\n",
               Median(chainTimes), *std::max_element(chainTimes.begin(), chainTimes.end()));
   if (aboveBound > 0) std::printf("\n%d configurations beat the bound\n", aboveBound);
-  return below == 0 && boundMissed == 0 && aboveBound == 0 ? 0 : 1;
+  if (unproven > 0) std::printf("\n%d series optima not proven within the budget\n", unproven);
+  return below == 0 && boundMissed == 0 && aboveBound == 0 && belowOptimum == 0 ? 0 : 1;
 }
 
 }  // namespace

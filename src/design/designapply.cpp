@@ -52,24 +52,35 @@ DesignShown ShownBeforeCheck(const Design& d) {
 
 }  // namespace
 
-Design CaptureDesign(const KbdCalcWI& w) {
+namespace {
+
+// The design's settings as the window holds them, without what it shows.
+Design CaptureSettings(const KbdCalcWI& w) {
   Design d;
   for (std::size_t i = 0; i < kDesignFields.size(); ++i) d.fields[i] = w.text(kDesignFields[i]);
-  for (std::size_t i = 0; i < d.hi.size(); ++i) d.hi[i] = w.text("HiSideREF", static_cast<int>(i));
-  for (std::size_t i = 0; i < d.lo.size(); ++i) d.lo[i] = w.text("LoSideREF", static_cast<int>(i));
+  for (std::size_t i = 0; i < d.hi.size(); ++i) d.hi[i] = w.HiSideREF(static_cast<int>(i)).text;
+  for (std::size_t i = 0; i < d.lo.size(); ++i) d.lo[i] = w.LoSideREF(static_cast<int>(i)).text;
   d.seriesRow = w.ui.at("SeriesPU").row;
   d.enhanced = w.ui.at("MaxDistRB").value;
   d.hex = w.ui.at("ADHexCB").value;
-  DesignShown& shown = d.shown.emplace();
   for (int k = 0; k < 64; ++k) {
     const auto at = static_cast<std::size_t>(k);
     d.keys.set(at, w.keyPresent(k));
-    shown.overlapping.set(at, w.picture(k) == Picture::KeySwitchHiLite);
-    d.names[at] = w.text("KeyNameEF", k);
+    d.names[at] = w.KeyNameEF(k).text;
   }
-
   d.codeStyle = w.ReadCodeStyle();
   d.lastAssignment = w.ConstantAssignmentOperator;
+  return d;
+}
+
+}  // namespace
+
+Design CaptureDesign(const KbdCalcWI& w) {
+  Design d = CaptureSettings(w);
+  DesignShown& shown = d.shown.emplace();
+  for (int k = 0; k < 64; ++k) {
+    shown.overlapping.set(static_cast<std::size_t>(k), w.picture(k) == Picture::KeySwitchHiLite);
+  }
 
   shown.results = w.text("WarningsST");
   // The resistor fields are greyed and blackened together; HiSideREF(0) never changes colour.
@@ -222,7 +233,7 @@ std::string DesignSaveFailedMessage(const std::string& path) {
 namespace tavlin {
 
 DesignModel KbdCalcWI::ReadDesignModel() const {
-  return ReadDesign(CaptureDesign(*this));
+  return ReadDesign(CaptureSettings(*this));
 }
 
 }  // namespace tavlin

@@ -109,6 +109,9 @@ class KbdCalcWI {
   Control& HiSideREF(int i) { return *hiSideREF_[static_cast<std::size_t>(i)]; }
   Control& LoSideREF(int i) { return *loSideREF_[static_cast<std::size_t>(i)]; }
   const Control& KeyCA(int k) const { return *keyCA_[static_cast<std::size_t>(k)]; }
+  const Control& KeyNameEF(int k) const { return *keyNameEF_[static_cast<std::size_t>(k)]; }
+  const Control& HiSideREF(int i) const { return *hiSideREF_[static_cast<std::size_t>(i)]; }
+  const Control& LoSideREF(int i) const { return *loSideREF_[static_cast<std::size_t>(i)]; }
 
   // ---- Field access ----
   const std::string& text(std::string_view name, int index = -1) const;

@@ -26,33 +26,35 @@ bool DesignAnalysis::describes(const DesignModel& now) const {
 
 DesignAnalysis Analyse(const DesignModel& typed) {
   DesignAnalysis result;
-  const DesignData design = PlainDesign(typed);
-  result.design = design;
+  result.design = PlainDesign(typed);
+  const DesignData& design = result.design;
   result.basis = BasisOf(typed);
   const WindowModel model = ModelOf(design);
-  const Extent extent = WorkingExtent(design.keys);
-  const OverlapAnalysis overlaps = AnalyseOverlaps(model, design.ladder, design.keys, extent);
-  const KeySet& marked = overlaps.overlapping;
-  result.lastPullDown = overlaps.lastPullDown;
-  result.worstKey = overlaps.worstKey;
-  const LadderWindows windows = WindowsOf(model, design.ladder, design.keys, extent);
   result.idle = model.idleWindow();
+  // One set of windows for the marks, the classic comparison's traces, each key and the margin.
+  const LadderWindows windows =
+      WindowsOf(model, design.ladder, design.keys, WorkingExtent(design.keys));
+  const ClassicScore classic = ClassicOverlapScore(windows);
+  const Separation separation = SeparationOf(windows, result.idle);
+  const KeySet marked = classic.marked | separation.unseparated;
+  result.worstKey = classic.worstKey;
+  if (windows.last >= 0)
+    result.lastPullDown = windows.pullDown[static_cast<std::size_t>(windows.last)];
   const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
+  result.keys.reserve(static_cast<std::size_t>(order.count));
   for (int n = 0; n < order.count; ++n) {
     const int k = order.order[static_cast<std::size_t>(n)];
-    KeyResult key;
+    const auto at = static_cast<std::size_t>(k);
+    KeyResult& key = result.keys.emplace_back();
     key.position = k;
     key.row = KeyRow(k);
     key.column = KeyColumn(k);
-    key.name = design.names[static_cast<std::size_t>(k)];
-    const double pullDown = PullDown(design.ladder, key.row, key.column);
-    key.voltage = NominalVoltage(design.conditions.V, design.ladder.top, pullDown);
-    key.window = model.window(pullDown);
-    key.marked = marked.test(static_cast<std::size_t>(k));
+    key.name = design.names[at];
+    key.voltage = NominalVoltage(design.conditions.V, design.ladder.top, windows.pullDown[at]);
+    key.window = windows.counts[at].window();
+    key.marked = marked.test(at);
     (key.marked ? result.marked : result.good) += 1;
-    result.keys.push_back(std::move(key));
   }
-  const Separation separation = SeparationOf(windows, result.idle);
   result.solved = separation.solved && marked.none();
   result.margin = separation.margin;
   return result;

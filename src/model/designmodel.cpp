@@ -1,5 +1,7 @@
 #include "model/designmodel.h"
 
+#include <utility>
+
 #include "model/inputs.h"
 
 namespace tavlin {
@@ -11,20 +13,20 @@ std::string_view FieldText(const Design& design, std::string_view field) {
   return {};
 }
 
-DesignModel ReadDesign(const Design& typed) {
+DesignModel ReadDesign(Design typed) {
   DesignModel model;
-  model.typed = typed;
-  model.conditions = ConditionsFrom({.vref = FieldText(typed, "EVoltageEF"),
-                                     .bits = FieldText(typed, "ADResEF"),
-                                     .accuracy = FieldText(typed, "ADAccEF"),
-                                     .tolerance = FieldText(typed, "RPercent"),
-                                     .tempco = FieldText(typed, "RTempCoEF"),
-                                     .tempMax = FieldText(typed, "TempMaxEF"),
-                                     .tempMin = FieldText(typed, "TempMinEF"),
-                                     .contact = FieldText(typed, "ContactREF")});
+  model.typed = std::move(typed);
+  model.conditions = ConditionsFrom({.vref = FieldText(model.typed, "EVoltageEF"),
+                                     .bits = FieldText(model.typed, "ADResEF"),
+                                     .accuracy = FieldText(model.typed, "ADAccEF"),
+                                     .tolerance = FieldText(model.typed, "RPercent"),
+                                     .tempco = FieldText(model.typed, "RTempCoEF"),
+                                     .tempMax = FieldText(model.typed, "TempMaxEF"),
+                                     .tempMin = FieldText(model.typed, "TempMinEF"),
+                                     .contact = FieldText(model.typed, "ContactREF")});
   LadderTextViews ladder;
-  for (std::size_t i = 0; i < ladder.hi.size(); ++i) ladder.hi[i] = typed.hi[i];
-  for (std::size_t i = 0; i < ladder.lo.size(); ++i) ladder.lo[i] = typed.lo[i];
+  for (std::size_t i = 0; i < ladder.hi.size(); ++i) ladder.hi[i] = model.typed.hi[i];
+  for (std::size_t i = 0; i < ladder.lo.size(); ++i) ladder.lo[i] = model.typed.lo[i];
   model.ladder = ReadLadderTexts(ladder);
   return model;
 }

@@ -24,7 +24,7 @@ struct DesignModel {
 std::string_view FieldText(const Design& design, std::string_view field);
 
 // Reads every input of a design once, each kind of field with its one reading (model/inputs.h).
-DesignModel ReadDesign(const Design& typed);
+DesignModel ReadDesign(Design typed);
 
 // The plain design: the conditions, the ladder, the keys present and their names.
 DesignData PlainDesign(const DesignModel& model);

@@ -15,13 +15,16 @@
 // What does differ is the top: scaling every resistor leaves the windows alone but for the
 // contact resistance, so the tops of a decade are equally good in the continuous limit and
 // differ only in how the series values fall against the steps. Find Best Values packs greedily
-// for a decade of tops, then runs the frontier for the best few.
+// for a decade of tops, then runs the frontier for the best few, then settles the margins left
+// between that and the bound with an exact test: which margins a chain of series values can
+// reach at all, not only the chains the greedy steps and the frontier look at.
 #include "search/chainsearch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/ladder.h"
@@ -44,6 +47,10 @@ constexpr int kFrontierSteps = 4;
 constexpr int kTopScan = 24;
 // The tops whose greedy chains came out best, searched again with the frontier.
 constexpr int kTopsRefined = 3;
+// Key windows the exact test may look at in one Find Best Values: nearly three times what the
+// hardest keypad of the design-quality grid needs (177 201), and a bound on the time of the
+// worst.
+constexpr std::int64_t kExactBudget = 500'000;
 
 std::size_t At(int i) {
   return static_cast<std::size_t>(i);
@@ -174,6 +181,132 @@ class Packer {
   std::int64_t& work_;
 };
 
+// The exact test for one top and one margin: is there a chain of series values whose keys all
+// stand m counts apart and m below the idle window? A depth-first walk over the sums, the
+// smallest step first (so its first path is the greedy packing), that remembers every sum from
+// which no path led to the last key: what lies ahead of a key depends on its sum alone. Two
+// ceilings prune it. The last key's high end must stay m + 1 below the idle window; the key
+// before it must stay m + 1 below the lowest low end the last key can have, and so on down, so
+// a sum whose window reaches above its key's ceiling is never walked from. The walk spends at
+// most `budget` key windows and then gives up (saying so) rather than answer.
+class ExactPacker {
+ public:
+  ExactPacker(const SeriesValues& values, const WindowModel& model, int keys, std::int64_t& work)
+      : values_(values), model_(model), keys_(keys), work_(work) {}
+
+  enum class Outcome { Found, None, OutOfBudget };
+
+  // On Found, `path` holds the steps R1 .. R(K-1) as series indexes.
+  Outcome find(std::int64_t m, std::int64_t& budget, std::vector<int>& path) {
+    m_ = m;
+    budget_ = &budget;
+    if (!ceilings()) return budget <= 0 ? Outcome::OutOfBudget : Outcome::None;
+    failed_.assign(At(keys_), {});
+    path_.assign(At(keys_), -1);
+    const KeyWindow first = window(0);
+    if (first.high > ceiling_[0]) return Outcome::None;
+    const bool found = walk(0, 0, first);
+    if (found) {
+      path.assign(path_.begin() + 1, path_.end());
+      return Outcome::Found;
+    }
+    return budget <= 0 ? Outcome::OutOfBudget : Outcome::None;
+  }
+
+ private:
+  KeyWindow window(double pullDown) {
+    ++work_;
+    --*budget_;
+    return model_.window(pullDown);
+  }
+
+  // ceiling_[i]: the highest count key i's window may reach. False when some key has no room
+  // at all or the budget ran out.
+  bool ceilings() {
+    ceiling_.assign(At(keys_), 0);
+    const KeyWindow idle = model_.idleWindow();
+    std::int64_t c = 0;
+    if (__builtin_sub_overflow(idle.low, m_, &c) || __builtin_sub_overflow(c, 1, &c)) return false;
+    ceiling_[At(keys_ - 1)] = c;
+    // The largest sum any key can have: every step the largest value.
+    double above = values_.value(values_.size() - 1) * keys_;
+    for (int i = keys_ - 1; i > 0; --i) {
+      // The lowest count past which no sum of key i stays under its ceiling: bisect for a sum
+      // `above` whose window passes the ceiling, close above the largest sum that does not.
+      // Anything at or above it is out; the low end there is at least that of every sum
+      // allowed, so the ceiling below it is never too low.
+      if (window(0).high > ceiling_[At(i)]) return false;
+      if (window(above).high > ceiling_[At(i)]) {
+        double below = 0;
+        for (int n = 0; n<kCeilingSteps&& * budget_> 0; ++n) {
+          const double mid = below + (above - below) / 2;
+          if (window(mid).high > ceiling_[At(i)]) {
+            above = mid;
+          } else {
+            below = mid;
+          }
+        }
+      }
+      const std::int64_t low = window(above).low;
+      if (__builtin_sub_overflow(low, m_, &c) || __builtin_sub_overflow(c, 1, &c)) return false;
+      ceiling_[At(i - 1)] = c;
+      if (*budget_ <= 0) return false;
+    }
+    return true;
+  }
+
+  // From key i at `sum` with window `w` (under its ceiling) to the last key.
+  bool walk(int i, double sum, KeyWindow w) {
+    if (i == keys_ - 1) return true;
+    if (*budget_ <= 0) return false;
+    if (failed_[At(i)].contains(sum)) return false;
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(w.high, m_, &target) || __builtin_add_overflow(target, 1, &target)) {
+      return false;
+    }
+    // The smallest step whose key window starts at the target: windows rise with the sum.
+    int lo = 0, hi = values_.size();
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (window(sum + values_.value(mid)).low >= target) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    for (int s = lo; s < values_.size(); ++s) {
+      const double next = sum + values_.value(s);
+      const KeyWindow nw = window(next);
+      // Larger steps only reach higher.
+      if (nw.high > ceiling_[At(i + 1)]) break;
+      path_[At(i + 1)] = s;
+      if (walk(i + 1, next, nw)) return true;
+      if (*budget_ <= 0) return false;
+    }
+    failed_[At(i)].insert(sum);
+    return false;
+  }
+
+  // Halvings of the range a ceiling's sum is looked for in: close enough that the pruning
+  // keeps nearly all its strength; a coarser ceiling only prunes less.
+  static constexpr int kCeilingSteps = 40;
+
+  const SeriesValues& values_;
+  const WindowModel& model_;
+  int keys_;
+  std::int64_t& work_;
+  std::int64_t m_ = 0;
+  std::int64_t* budget_ = nullptr;
+  std::vector<std::int64_t> ceiling_;
+  std::vector<std::unordered_set<double>> failed_;
+  std::vector<int> path_;
+};
+
+// The first margin past the bound: where a bisection up to the bound starts failing.
+std::int64_t AboveBound(std::int64_t bound) {
+  return bound < std::numeric_limits<std::int64_t>::max() ? bound + 1 : bound;
+}
+
 std::vector<double> UsedValues(const Chain& chain) {
   std::vector<double> values;
   for (int i = 0; i < ChainKeys(chain.keys); ++i) values.push_back(chain.resistor[At(i)]);
@@ -301,6 +434,22 @@ class ChainSearch {
     return tops;
   }
 
+  // The exact test with top `topIndex` at margin m: the chain found, if any; `budget` as for
+  // ExactPacker, `spent` set when it ran out before an answer.
+  std::optional<ChainResult> exact(int topIndex, std::int64_t m, std::int64_t& budget,
+                                   bool& spent) {
+    const WindowModel model(input_.conditions, values_.value(topIndex));
+    ExactPacker packer(values_, model, keys_, work_);
+    Path path;
+    path.top = topIndex;
+    const ExactPacker::Outcome outcome = packer.find(m, budget, path.step);
+    spent = outcome == ExactPacker::Outcome::OutOfBudget;
+    if (outcome != ExactPacker::Outcome::Found) return std::nullopt;
+    return ResultOf(values_, input_.conditions, path, keys_);
+  }
+
+  const std::optional<std::int64_t>& bound() const { return bound_; }
+  int topMax() const { return values_.topMax(); }
   std::int64_t work() const { return work_; }
 
  private:
@@ -332,13 +481,68 @@ ChainResult FindBestChain(const ChainSearchInput& input) {
     if (BetterChain(scanned[i], chosen)) chosen = scanned[i];
   }
   // The best tops again with the frontier.
+  const std::vector<int> tops = search.tops();
   for (std::size_t n = 0; n < std::min<std::size_t>(order.size(), kTopsRefined); ++n) {
-    const int top = search.tops()[order[n]];
-    ChainResult r = search.run(top, kFrontierWidth, kFrontierSteps);
+    ChainResult r = search.run(tops[order[n]], kFrontierWidth, kFrontierSteps);
     if (BetterChain(r, chosen)) chosen = std::move(r);
+  }
+  // Then the exact test, margin by margin between the best found and the bound: every top of
+  // the scan, the best greedy ones first. A margin reached with some top is reached at every
+  // smaller one with the same top, so bisection finds the widest.
+  if (search.bound() && chosen.score.margin < *search.bound()) {
+    std::int64_t budget = kExactBudget;
+    std::int64_t reached = std::max<std::int64_t>(chosen.score.margin, -1);
+    std::int64_t fails = AboveBound(*search.bound());
+    while (fails - reached > 1 && budget > 0) {
+      const std::int64_t mid = reached + (fails - reached) / 2;
+      std::optional<ChainResult> found;
+      bool spent = false;
+      for (std::size_t n = 0; n < order.size() && !found && !spent; ++n) {
+        found = search.exact(tops[order[n]], mid, budget, spent);
+      }
+      if (found) {
+        reached = mid;
+        if (BetterChain(*found, chosen)) chosen = std::move(*found);
+      } else {
+        fails = mid;
+      }
+    }
   }
   chosen.work = search.work();
   return chosen;
+}
+
+ChainOptimum ChainSeriesOptimum(const ChainSearchInput& input, std::int64_t budget) {
+  ChainOptimum optimum;
+  ChainSearch search(input);
+  if (!search.searchable() || !search.bound()) return optimum;
+  const ChainResult best = FindBestChain(input);
+  std::int64_t reached = -1;
+  if (best.score.solved()) {
+    reached = best.score.margin;
+    optimum.margin = reached;
+  }
+  // Every top allowed, the largest first, for each margin between the one reached and the
+  // bound.
+  std::int64_t fails = AboveBound(*search.bound());
+  while (fails - reached > 1) {
+    const std::int64_t mid = reached + (fails - reached) / 2;
+    bool found = false, spent = false;
+    for (int t = search.topMax(); t >= 0 && !found && !spent; --t) {
+      found = search.exact(t, mid, budget, spent).has_value();
+    }
+    if (spent) {
+      optimum.proven = false;
+      break;
+    }
+    if (found) {
+      reached = mid;
+      optimum.margin = mid;
+    } else {
+      fails = mid;
+    }
+  }
+  return optimum;
 }
 
 ChainResult FindChainValues(const ChainSearchInput& input) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "analysis/chain.h"
@@ -48,10 +49,26 @@ BestScore ChainScoreOf(const WindowModel& model, const Chain& chain);
 // largest allowed (at most 24, evenly spread over the series), and for the three best tops a
 // frontier of the smallest sums reached is carried from key to key instead of one sum. Among
 // the chains at the best margin the one with the fewest tight pairs, then the fewest distinct
-// values, then the larger top wins. A chain that cannot be solved keeps as many keys apart as
-// fit and stacks the rest on the smallest series value, below the idle window. Never below
-// FindChainValues. Deterministic (one thread, a fixed order), no shared state.
+// values, then the larger top wins. Below the bound an exact test then bisects the margin over
+// the same tops: a walk over every chain of series values, pruned by what the keys above still
+// need, that finds a chain at a margin wherever one exists (within a fixed budget of key
+// windows that the grid's keypads stay far below). A chain that cannot be solved keeps as many
+// keys apart as fit and stacks the rest on the smallest series value, below the idle window.
+// Never below FindChainValues. Deterministic (one thread, a fixed order), no shared state.
 ChainResult FindBestChain(const ChainSearchInput& input);
+
+// The widest margin of any chain of series values under the input, every top the series allows
+// (at most the impedance) tried: what no search for the chain can pass, where the bound assumes
+// every pull-down free. By the exact test of Find Best Values, spending at most `budget` key
+// windows; for measuring the searches (bench/grid), slower than Find Best Values.
+struct ChainOptimum {
+  // The widest margin at which every key stands apart; nothing when no chain of series values
+  // tells every key apart (or none was found before the budget ran out).
+  std::optional<std::int64_t> margin;
+  // False when the budget ran out: `margin` is then reached but not shown to be the widest.
+  bool proven = true;
+};
+ChainOptimum ChainSeriesOptimum(const ChainSearchInput& input, std::int64_t budget);
 
 // Find Resistor Values for a chain: the greedy packing. The top is the largest series value
 // allowed, and each resistor is the smallest series value that keeps its key's window m + 1

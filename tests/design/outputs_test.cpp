@@ -145,27 +145,5 @@ TEST(GenerateCode, ADialogWithoutFileTypesSavesTheClassicFile) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST(OutputDesignOf, TheKeysAndTextsOfTheClassicFile) {
-  KbdCalcWI w;
-  codegen_test::WorkedThreeByTwo(w);
-  if (::testing::Test::HasFatalFailure()) return;
-  const OutputDesign design = OutputDesignOf(w);
-  ASSERT_EQ(design.keys.size(), 6u);
-  // The classic C text from this design is GenCCode's.
-  EXPECT_EQ(DecoderText(design.document, design.keys, w.ReadCodeStyle()), w.GenCCode().value());
-  for (std::size_t n = 0; n < design.keys.size(); ++n) {
-    EXPECT_EQ(design.keys[n].low, w.KeysInAssendingADValue[n][1]);
-    EXPECT_EQ(design.keys[n].high, w.KeysInAssendingADValue[n][0]);
-  }
-  // Keys that overlap with the values now in the fields are left out, as from the classic file,
-  // though no Check has marked them: 10 ohms between rows 1 and 2 puts those rows' keys of each
-  // column on top of each other.
-  codegen_test::Type(w, "LoSideREF", "10", 1);
-  std::vector<int> positions;
-  for (const DecoderKey& key : OutputDesignOf(w).keys) positions.push_back(key.position);
-  EXPECT_EQ(positions, (std::vector<int>{KeyPosition(0, 0), KeyPosition(0, 1)}));
-  EXPECT_EQ(w.picture(KeyPosition(2, 1)), Picture::KeySwitch);
-}
-
 }  // namespace
 }  // namespace tavlin

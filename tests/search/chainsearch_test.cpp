@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <thread>
 
+#include "analysis/windowset.h"
 #include "search/advice.h"
 #include "values/engnotation.h"
 #include "values/eseries.h"
@@ -123,6 +125,77 @@ INSTANTIATE_TEST_SUITE_P(Configurations, ChainSearchCases,
                          [](const ::testing::TestParamInfo<SearchCase>& row) {
                            return row.param.name;
                          });
+
+// The widest margin of any chain of series values, every top allowed, by trying every chain
+// whose windows rise apart: a depth-first walk that only cuts branches that can no longer beat
+// the best found.
+std::int64_t WidestByEveryChain(const ChainSearchInput& in) {
+  const FieldValues values =
+      FieldValuesOf(in.seriesRow, in.impedance, std::numeric_limits<double>::infinity());
+  std::int64_t best = -1;
+  for (int top = values.topMax; top >= 0; --top) {
+    const WindowModel model(in.conditions, values.values[static_cast<std::size_t>(top)]);
+    const KeyWindow idle = model.idleWindow();
+    const auto walk = [&](auto& self, int key, double sum, KeyWindow w, std::int64_t gap) {
+      if (gap <= best) return;
+      if (key == in.keys - 1) {
+        best = std::max(best, std::min(gap, FreeBetween(w, idle)));
+        return;
+      }
+      for (double ohms : values.values) {
+        const KeyWindow next = model.window(sum + ohms);
+        if (FreeBetween(next, idle) < 0) break;
+        const std::int64_t free = FreeBetween(w, next);
+        if (free >= 0) self(self, key + 1, sum + ohms, next, std::min(gap, free));
+      }
+    };
+    walk(walk, 0, 0.0, model.window(0), std::numeric_limits<std::int64_t>::max());
+  }
+  return best;
+}
+
+// Small keypads on coarse series, where the greedy packing falls a count or more short: Best
+// and the series optimum reach what trying every chain reaches.
+TEST(ChainSearch, BestReachesTheWidestMarginOfEveryChain) {
+  const SearchCase cases[] = {
+      {"E6Bits8Keys4", 4, 8, 1, 0}, {"E6Bits10Keys4", 4, 10, 2, 0}, {"E12Bits8Keys3", 3, 8, 1, 1}};
+  for (const SearchCase& c : cases) {
+    const ChainSearchInput in = Keys(c.keys, c.bits, c.accuracy, c.seriesRow);
+    const std::int64_t widest = WidestByEveryChain(in);
+    ASSERT_GE(widest, 0) << c.name;
+    EXPECT_LT(FindChainValues(in).score.margin, widest) << c.name;
+    EXPECT_EQ(FindBestChain(in).score.margin, widest) << c.name;
+    const ChainOptimum optimum = ChainSeriesOptimum(in, 10'000'000);
+    EXPECT_TRUE(optimum.proven) << c.name;
+    EXPECT_EQ(optimum.margin, widest) << c.name;
+  }
+}
+
+// Keypads of the design-quality grid: 24 keys on E96, where a frontier of the smallest sums
+// stayed a count below the series optimum, and 36 keys on E24, where the series itself stays
+// below the bound.
+TEST(ChainSearch, BestReachesTheSeriesOptimumOnTheGrid) {
+  const SearchCase cases[] = {{"E96Bits10Keys24", 24, 10, 1, kE96},
+                              {"E96Bits10Accuracy2Keys24", 24, 10, 2, kE96},
+                              {"E24Bits12Keys36", 36, 12, 2, kE24}};
+  for (const SearchCase& c : cases) {
+    const ChainSearchInput in = Keys(c.keys, c.bits, c.accuracy, c.seriesRow);
+    const ChainOptimum optimum = ChainSeriesOptimum(in, 10'000'000);
+    ASSERT_TRUE(optimum.proven && optimum.margin) << c.name;
+    EXPECT_EQ(FindBestChain(in).score.margin, *optimum.margin) << c.name;
+    EXPECT_LE(*optimum.margin, ChainMarginBound(in.conditions, in.impedance, in.keys)) << c.name;
+  }
+}
+
+// With no budget to speak of the optimum is what Best found, and says it is not proven.
+TEST(ChainSearch, SeriesOptimumWithoutBudget) {
+  const ChainSearchInput in = Keys(24, 12, 1, kE24);
+  const ChainOptimum optimum = ChainSeriesOptimum(in, 10);
+  EXPECT_FALSE(optimum.proven);
+  EXPECT_EQ(optimum.margin, FindBestChain(in).score.margin);
+  // Nothing to tell apart without a bound.
+  EXPECT_EQ(ChainSeriesOptimum(Keys(64, 8, 2, kE24), 1000).margin, std::nullopt);
+}
 
 TEST(ChainSearch, SameResultOnEveryRunAndThread) {
   const ChainSearchInput in = Keys(36, 10, 1, kE24);

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "analysis/pairs.h"
 #include "values/plainnumber.h"
 
 namespace tavlin {
@@ -58,6 +59,12 @@ std::optional<std::size_t> Verification::worstKey() const {
   return worst;
 }
 
+int Verification::ghostPairs() const {
+  int count = 0;
+  for (const PairReadings& p : pairs) count += p.asOtherKey > 0 ? 1 : 0;
+  return count;
+}
+
 double PerMillion(std::int64_t misreads, std::int64_t builds) {
   if (builds <= 0) return 0;
   return static_cast<double>(misreads) * 1e6 / static_cast<double>(builds);
@@ -87,6 +94,12 @@ struct Plan {
   };
   std::vector<Key> keys;  // ladder order
   std::vector<DecoderKey> decoder;
+  // With pairs: every pair of keys (indexes into `keys`) and its network.
+  struct Pair {
+    std::size_t first = 0, second = 0;
+    PairNetwork network;
+  };
+  std::vector<Pair> pairs;
 };
 
 struct Tally {
@@ -102,9 +115,24 @@ struct Tally {
   }
 };
 
+struct PairTally {
+  std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+  std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+  std::int64_t asFirst = 0, asSecond = 0, asNoKey = 0, asOtherKey = 0;
+  void add(const PairTally& other) {
+    lowest = std::min(lowest, other.lowest);
+    highest = std::max(highest, other.highest);
+    asFirst += other.asFirst;
+    asSecond += other.asSecond;
+    asNoKey += other.asNoKey;
+    asOtherKey += other.asOtherKey;
+  }
+};
+
 struct Tallies {
   std::vector<Tally> keys;
   Tally idle;
+  std::vector<PairTally> pairs;
 };
 
 // The converter's reading of `volts` with an error of `error` counts.
@@ -133,6 +161,10 @@ void SimulateChunk(const Plan& p, std::uint64_t seed, std::int64_t chunk, std::i
   // Chunk c starts after 4c outputs of the splitmix64 stream of its seed.
   SplitMix64 seeder(seed + 4 * static_cast<std::uint64_t>(chunk) * 0x9E3779B97F4A7C15u);
   Xoshiro256 random(seeder);
+  // The pairs draw their contacts and converter errors from a stream of their own, so that the
+  // builds and the keys' readings are those of a run without pairs.
+  SplitMix64 pairSeeder(~seed + 4 * static_cast<std::uint64_t>(chunk) * 0x9E3779B97F4A7C15u);
+  Xoshiro256 pairRandom(pairSeeder);
   std::vector<double> value(p.nominal.size());
   std::array<double, 8> columnSum{};             // column[1] + ... + column[c]
   std::array<double, 8> rowSum{};                // row[0] + ... + row[r - 1]
@@ -167,6 +199,41 @@ void SimulateChunk(const Plan& p, std::uint64_t seed, std::int64_t chunk, std::i
       // A key the decoder lacks has no right answer: every reading of it is a misread.
       Record(tallies.keys[k], reading, DecodeLikeGenerated(p.decoder, reading),
              key.decoded ? key.code : kNoRightAnswer);
+    }
+
+    // Two keys at once: each pair's network with this build's resistors, a contact resistance
+    // for each key and a converter error.
+    for (std::size_t n = 0; n < p.pairs.size(); ++n) {
+      const Plan::Pair& pair = p.pairs[n];
+      std::array<double, kMaxPairBranches> ohms{};
+      for (int i = 0; i < pair.network.branches; ++i) {
+        const PairBranch& br = pair.network.branch[static_cast<std::size_t>(i)];
+        double sum = 0;
+        if (br.isContact) {
+          sum = p.Rc * pairRandom.uniform();
+        } else {
+          for (int r = br.last; r >= br.first; --r) sum += value[static_cast<std::size_t>(r)];
+        }
+        ohms[static_cast<std::size_t>(i)] = sum;
+      }
+      const double pullDown = EffectiveResistance(pair.network, ohms);
+      const double volts = p.V * pullDown / (pullDown + top);
+      const std::int64_t reading = Reading(p, volts, p.A * pairRandom.symmetric());
+      const std::int64_t answer = DecodeLikeGenerated(p.decoder, reading);
+      PairTally& t = tallies.pairs[n];
+      t.lowest = std::min(t.lowest, reading);
+      t.highest = std::max(t.highest, reading);
+      const Plan::Key& first = p.keys[pair.first];
+      const Plan::Key& second = p.keys[pair.second];
+      if (answer == kKeyNone) {
+        ++t.asNoKey;
+      } else if (first.decoded && answer == first.code) {
+        ++t.asFirst;
+      } else if (second.decoded && answer == second.code) {
+        ++t.asSecond;
+      } else {
+        ++t.asOtherKey;
+      }
     }
   }
 }
@@ -215,6 +282,18 @@ Plan PlanOf(const DesignData& design, const WindowModel& model) {
   return p;
 }
 
+void PlanPairs(Plan& p, const DesignData& design) {
+  const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
+  for (int i = 0; i < order.count; ++i) {
+    for (int j = i + 1; j < order.count; ++j) {
+      const int a = order.order[static_cast<std::size_t>(i)];
+      const int b = order.order[static_cast<std::size_t>(j)];
+      p.pairs.push_back({static_cast<std::size_t>(i), static_cast<std::size_t>(j),
+                         MatrixPairNetwork(design.ladder, a, b)});
+    }
+  }
+}
+
 KeyReadings ReadingsOf(const Tally& t, int position, std::string name, KeyWindow window,
                        std::int64_t code, bool decoded) {
   KeyReadings r;
@@ -237,7 +316,8 @@ KeyReadings ReadingsOf(const Tally& t, int position, std::string name, KeyWindow
 Verification VerifyDesign(const DesignData& design, const VerifyOptions& options,
                           const VerifyProgress& progress) {
   const WindowModel model = ModelOf(design);
-  const Plan plan = PlanOf(design, model);
+  Plan plan = PlanOf(design, model);
+  if (options.pairs) PlanPairs(plan, design);
   const std::int64_t builds = std::max<std::int64_t>(options.builds, 0);
   const std::int64_t chunks = builds / kBuildsPerChunk + (builds % kBuildsPerChunk != 0 ? 1 : 0);
 
@@ -246,7 +326,10 @@ Verification VerifyDesign(const DesignData& design, const VerifyOptions& options
   workers =
       static_cast<int>(std::clamp<std::int64_t>(workers, 1, std::max<std::int64_t>(chunks, 1)));
   std::vector<Tallies> tallies(static_cast<std::size_t>(workers));
-  for (Tallies& t : tallies) t.keys.resize(plan.keys.size());
+  for (Tallies& t : tallies) {
+    t.keys.resize(plan.keys.size());
+    t.pairs.resize(plan.pairs.size());
+  }
 
   std::atomic<std::int64_t> nextChunk{0};
   std::atomic<std::int64_t> done{0};
@@ -289,9 +372,11 @@ Verification VerifyDesign(const DesignData& design, const VerifyOptions& options
 
   Tallies total;
   total.keys.resize(plan.keys.size());
+  total.pairs.resize(plan.pairs.size());
   for (const Tallies& t : tallies) {
     total.idle.add(t.idle);
     for (std::size_t k = 0; k < total.keys.size(); ++k) total.keys[k].add(t.keys[k]);
+    for (std::size_t n = 0; n < total.pairs.size(); ++n) total.pairs[n].add(t.pairs[n]);
   }
   const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
   const std::array<double, 64> pullDowns = PullDownsOf(design);
@@ -303,6 +388,21 @@ Verification VerifyDesign(const DesignData& design, const VerifyOptions& options
                                      key.decoded ? key.code : kKeyNone, key.decoded));
   }
   result.idle = ReadingsOf(total.idle, -1, "", model.idleWindow(), kKeyNone, false);
+  for (std::size_t n = 0; n < plan.pairs.size(); ++n) {
+    const PairTally& t = total.pairs[n];
+    PairReadings r;
+    r.first = order.order[plan.pairs[n].first];
+    r.second = order.order[plan.pairs[n].second];
+    if (t.lowest <= t.highest) {
+      r.lowest = t.lowest;
+      r.highest = t.highest;
+    }
+    r.asFirst = t.asFirst;
+    r.asSecond = t.asSecond;
+    r.asNoKey = t.asNoKey;
+    r.asOtherKey = t.asOtherKey;
+    result.pairs.push_back(r);
+  }
   return result;
 }
 

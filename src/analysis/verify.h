@@ -17,7 +17,9 @@
 // The numbers come from xoshiro256** (Blackman and Vigna), written out here so that every build
 // of the program draws the same ones; a uniform number in [0, 1) is the generator's top 53 bits
 // times 2^-53. The builds run in chunks of kBuildsPerChunk; chunk c draws from a generator whose
-// state is outputs 4c + 1 .. 4c + 4 of splitmix64 started at its seed. The tallies of the
+// state is outputs 4c + 1 .. 4c + 4 of splitmix64 started at its seed (with pairs pressed, a
+// second generator draws their contacts and converter errors: outputs 4c + 1 .. 4c + 4 of
+// splitmix64 started at the seed's complement). The tallies of the
 // chunks are integer counts, minima and maxima, so the result depends on its seed and the
 // number of builds only, never on the number of threads.
 #pragma once
@@ -67,6 +69,22 @@ struct VerifyOptions {
   std::int64_t builds = kDefaultBuilds;
   std::uint64_t seed = 1;
   int threads = 0;  // 0: one per processor
+  // Press every pair of present keys too, in each build after the keys one by one, with the
+  // build's resistors and contacts and converter errors from a stream of their own (so the
+  // keys' own readings are those of a run without pairs).
+  bool pairs = false;
+};
+
+// What the readings of one pair of keys held at once did over all builds.
+struct PairReadings {
+  int first = 0;  // key positions, the first before the second in ladder order
+  int second = 0;
+  std::int64_t lowest = 0;  // lowest > highest when there was none
+  std::int64_t highest = -1;
+  std::int64_t asFirst = 0;     // builds in which the reading decoded to the first key
+  std::int64_t asSecond = 0;    // ... to the second key
+  std::int64_t asNoKey = 0;     // ... to no key
+  std::int64_t asOtherKey = 0;  // ... to a key nobody pressed: a ghost
 };
 
 // What the readings of one key (or of the idle keypad) did over all builds.
@@ -92,8 +110,11 @@ struct Verification {
   std::int64_t requested = 0;  // builds asked for
   std::int64_t builds = 0;     // builds simulated: fewer than requested when cancelled
   bool cancelled = false;
-  std::vector<KeyReadings> keys;  // the present keys in ladder order
-  KeyReadings idle;               // no key pressed
+  std::vector<KeyReadings> keys;    // the present keys in ladder order
+  KeyReadings idle;                 // no key pressed
+  std::vector<PairReadings> pairs;  // with VerifyOptions::pairs: every pair in ladder order
+  // The pairs that read as a key nobody pressed in some build.
+  int ghostPairs() const;
   // Misread readings of all keys and of the idle keypad.
   std::int64_t misreads() const;
   // The key with the most misreads (the first in ladder order on a tie); nothing when no key

@@ -8,6 +8,7 @@ DesignTools::~DesignTools() {
   // The windows refer to the design model; they go first.
   delete adMap_.data();
   delete verify_.data();
+  delete pairs_.data();
 }
 
 void DesignTools::install(MenuBar1& menuBar) {
@@ -17,6 +18,10 @@ void DesignTools::install(MenuBar1& menuBar) {
   });
   menuBar.setHandler(QStringLiteral("DesignVerify"), [this] {
     showVerify();
+    return true;
+  });
+  menuBar.setHandler(QStringLiteral("DesignTwoKeys"), [this] {
+    showPairs();
     return true;
   });
 }
@@ -46,6 +51,14 @@ VerifyWindow* DesignTools::showVerify() {
   verify_->raise();
   verify_->activateWindow();
   return verify_;
+}
+
+PairsWindow* DesignTools::showPairs() {
+  if (pairs_ == nullptr) pairs_ = new PairsWindow(design_);
+  pairs_->show();
+  pairs_->raise();
+  pairs_->activateWindow();
+  return pairs_;
 }
 
 const Verification* DesignTools::currentVerification() const {

@@ -1,5 +1,6 @@
-// The Design menu's windows: the A/D map and the verification, with the last verification
-// shared between them (the map draws its readings while they describe the design as it stands).
+// The Design menu's windows: the A/D map, the verification and the pairs of keys held at once, with
+// the last verification shared between them (the map draws its readings while they describe the
+// design as it stands).
 #pragma once
 
 #include <QPointer>
@@ -8,6 +9,7 @@
 
 #include "app/admapwindow.h"
 #include "app/menubar.h"
+#include "app/pairswindow.h"
 #include "app/verifywindow.h"
 #include "design/kbdcalcwi.h"
 
@@ -20,7 +22,7 @@ class DesignTools {
   DesignTools(const DesignTools&) = delete;
   DesignTools& operator=(const DesignTools&) = delete;
 
-  // Registers the handlers of DesignShowADMap and DesignVerify.
+  // Registers the handlers of DesignShowADMap, DesignVerify and DesignTwoKeys.
   void install(MenuBar1& menuBar);
 
   // Design > Show A/D Map: opens the map window, or brings it to the front.
@@ -29,7 +31,11 @@ class DesignTools {
   // the front.
   VerifyWindow* showVerify();
 
+  // Design > Two Keys at Once...: opens the pairs window, or brings it to the front.
+  PairsWindow* showPairs();
+
   AdMapWindow* adMapWindow() const { return adMap_; }
+  PairsWindow* pairsWindow() const { return pairs_; }
   VerifyWindow* verifyWindow() const { return verify_; }
   // The last finished verification, when it verified the design as it stands.
   const Verification* currentVerification() const;
@@ -40,6 +46,7 @@ class DesignTools {
   KbdCalcWI& design_;
   QPointer<AdMapWindow> adMap_;
   QPointer<VerifyWindow> verify_;
+  QPointer<PairsWindow> pairs_;
   struct Verified {
     ResultBasis basis;
     Verification result;

@@ -58,6 +58,7 @@ const std::array<MenuItemRow, 25> kMenuBar1 = {{
      ItemKind::Item},
     {"DesignShowADMap", "Show A/D &Map", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"DesignVerify", "&Verify Design...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
+    {"DesignTwoKeys", "&Two Keys at Once...", QKeySequence::UnknownKey, kNoKey, ItemKind::Item},
     {"HelpMenu", "Help", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"HelpAboutTavlinKeyboard", "About Tavlin Keyboard", QKeySequence::UnknownKey, kNoKey,
      ItemKind::AboutItem},

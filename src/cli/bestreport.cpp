@@ -16,4 +16,11 @@ void PrintAdvice(const BestRun& run, std::ostream& out) {
   for (std::size_t i = 0; i < texts.size(); ++i) out << "  " << i + 1 << ". " << texts[i] << '\n';
 }
 
+void PrintGhostPairs(const BestRun& run, std::ostream& out) {
+  if (run.keys < 2 || run.result.score.ghostPairs < 0) return;
+  const int n = run.result.score.ghostPairs;
+  out << "\nTwo keys at once: " << n << (n == 1 ? " pair" : " pairs")
+      << " may read as a key nobody pressed (tavlin-kbd check --pairs lists them).\n";
+}
+
 }  // namespace tavlin::cli

@@ -7,6 +7,7 @@
 #include "cli/bestreport.h"
 #include "cli/dump.h"
 #include "cli/mapverify.h"
+#include "cli/pairsreport.h"
 #include "cli/report.h"
 #include "codegen/export.h"
 #include "design/designapply.h"
@@ -246,8 +247,9 @@ const char* ExtraMember(Command command) {
       return "map";
     case Command::Verify:
       return "verification";
-    case Command::Find:
     case Command::Check:
+      return "pairs";
+    case Command::Find:
       break;
   }
   return "more";
@@ -369,6 +371,16 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
         session.perform(On(ActionKind::Press, "PushButton1"));
       }
       session.perform(On(ActionKind::Press, "CheckPB"));
+      if (request.pairs) {
+        const DesignData design = PlainDesignOf(w);
+        const PairAnalysis pairs = MatrixPairsOf(design);
+        report(PairsJson(design, pairs));
+        if (!request.json && !request.dump) {
+          PrintPairs(design, pairs, out);
+          out << std::flush;
+        }
+        return 0;
+      }
       report();
       return 0;
     case Command::Best: {
@@ -379,6 +391,7 @@ int RunActions(const CommandRequest& request, Session& session, std::ostream& ou
       report(BestJson(*w.lastBestRun));
       if (!request.json && !request.dump) {
         PrintAdvice(*w.lastBestRun, out);
+        PrintGhostPairs(*w.lastBestRun, out);
         out << std::flush;
       }
       return 0;

@@ -82,6 +82,8 @@ struct CommandRequest {
   bool allowUnsafe = false;
   std::int64_t builds = 100000;  // Verify: simulated builds
   std::uint64_t seed = 1;        // Verify: seed of the random numbers
+  // Check and Verify: two keys pressed at once, every pair of present keys.
+  bool pairs = false;
 };
 
 // The readable summary: the resistor values in use, the results line and a table of the

@@ -154,6 +154,7 @@ int RunVerify(const CommandRequest& request, Session& session, bool search, std:
   VerifyOptions options;
   options.builds = request.builds;
   options.seed = request.seed;
+  options.pairs = request.pairs;
 
   VerifyProgress progress;
   std::size_t shown = 0;
@@ -173,6 +174,7 @@ int RunVerify(const CommandRequest& request, Session& session, bool search, std:
   if (!request.json && !request.dump) {
     out << '\n';
     PrintVerification(v, out);
+    if (request.pairs) PrintPairReadings(v, out);
   }
   out << std::flush;
   return v.misreads() == 0 ? 0 : 1;
@@ -214,6 +216,25 @@ void PrintVerification(const Verification& v, std::ostream& out) {
     out << "; an idle keypad was read as a key " << v.idle.misreads() << " times";
   }
   out << ".\n";
+}
+
+void PrintPairReadings(const Verification& v, std::ostream& out) {
+  const auto name = [&v](int position) {
+    for (const KeyReadings& key : v.keys) {
+      if (key.position == position) {
+        return key.name + " (" + std::to_string(KeyRow(position)) + "," +
+               std::to_string(KeyColumn(position)) + ")";
+      }
+    }
+    return std::string();
+  };
+  out << "\nTwo keys at once: " << v.pairs.size() << " pairs pressed in each build; "
+      << v.ghostPairs() << " read as a key nobody pressed.\n";
+  for (const PairReadings& p : v.pairs) {
+    if (p.asOtherKey == 0) continue;
+    out << name(p.first) << " + " << name(p.second) << ": read " << p.lowest << " to " << p.highest
+        << ", as another key in " << p.asOtherKey << " of " << v.builds << " builds\n";
+  }
 }
 
 }  // namespace tavlin::cli

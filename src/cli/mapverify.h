@@ -37,6 +37,9 @@ int RunVerify(const CommandRequest& request, Session& session, bool search, std:
 // The verification as a table: every present key with its window, the lowest and highest
 // reading and its misreads, the idle keypad, then the worst key or that nothing was misread.
 void PrintVerification(const Verification& verification, std::ostream& out);
+// verify --pairs: how many pairs read as a key nobody pressed, and each such pair with its
+// readings.
+void PrintPairReadings(const Verification& verification, std::ostream& out);
 
 // The progress line a terminal shows while the builds run: "verify: 45% (45000 of 100000
 // builds)".

@@ -239,7 +239,8 @@ void AddFormatOptions(CLI::App& cmd, CommandRequest& request) {
          "sketch; zephyr: a devicetree overlay for Zephyr's adc-keys driver; linux: a devicetree "
          "fragment for Linux's adc-keys driver; esp-idf: a C source for Espressif's button "
          "component; json: the design and every key's window for other tools; bom: the bill of "
-         "materials, a CSV of the resistors with where each goes. The formats "
+         "materials, a CSV of the resistors with where each goes; spice: the circuit as a netlist "
+         "for ngspice, which prints the A/D input's voltage of every key. The formats "
          "whose drivers pick the nearest level list the counts they read differently from the "
          "windows, in the file and in the summary.")
       ->type_name("FORMAT")
@@ -250,6 +251,9 @@ void AddFormatOptions(CLI::App& cmd, CommandRequest& request) {
                  "channel (zephyr, linux), adc_channel (esp-idf); default 0")
       ->type_name("N")
       ->check(CLI::Range(0, 255))
+      ->group(group);
+  cmd.add_flag("--pairs", request.target.pairs,
+               "spice: press every pair of keys as well as every key")
       ->group(group);
   cmd.add_option("--adc-label", request.target.adcLabel,
                  "the devicetree label of the converter's node (zephyr, linux); default adc")
@@ -342,6 +346,11 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       "Check: analyse the resistor values as they stand (give them with --hi and --lo, or take "
       "those of a --design file; --find searches first); prints the summary.",
       request, raw);
+  check->add_flag("--pairs", request.pairs,
+                  "two keys pressed at once: every pair of present keys, the level at the A/D "
+                  "input, its window of counts and what the decoder reports (one of the two, no "
+                  "key, another key, not settled); the pairs that read as another key come first. "
+                  "--json adds a \"pairs\" member.");
   CLI::App* inspect = AddCommand(
       app, "inspect",
       "Inspect keys: click each key R,C in turn; prints its voltage at the A/D input, its window "
@@ -370,8 +379,8 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       "the --design file holds them (--find searches all the same), then writes the decoder to "
       "FILE (replaced in one step, and "
       "the summary printed) or to standard output. --format writes it for Arduino, Zephyr, "
-      "Linux, ESP-IDF or as JSON instead, or the bill of materials. With -o, --json adds a "
-      "\"generated\" member: the "
+      "Linux, ESP-IDF, as JSON or as a SPICE netlist instead, or the bill of materials. With -o, "
+      "--json adds a \"generated\" member: the "
       "format, the files written and the save summary.",
       request, raw);
   CLI::Option* output =
@@ -410,6 +419,10 @@ int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
       "misreads (--json adds a \"verification\" member with the same). Exit status 0 when "
       "nothing was misread, 1 otherwise.",
       request, raw);
+  verify->add_flag("--pairs", request.pairs,
+                   "press every pair of present keys too, in each build, and count the pairs "
+                   "that read as a key nobody pressed (ghosts do not change the exit status); "
+                   "--json adds \"ghostPairs\" and \"pairs\" to the verification");
   verify->add_option("--builds", request.builds, "the number of simulated builds")
       ->type_name("N")
       ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()))

@@ -224,6 +224,7 @@ Json BestJson(const BestRun& run) {
   j["apartKeys"] = std::move(apart);
   j["tightPairs"] = s.tightPairs;
   j["distinctValues"] = s.distinctValues;
+  j["ghostPairs"] = s.ghostPairs >= 0 ? Json(s.ghostPairs) : Json(nullptr);
   j["classicMargin"] = run.keys > 0 ? Json(run.result.classicScore.margin) : Json(nullptr);
   j["marginLine"] = MarginLine(run);
   const bool advised = !run.result.score.solved() && run.keys > 0;
@@ -268,6 +269,30 @@ Json VerificationJson(const Verification& v) {
   }
   j["keys"] = std::move(keys);
   j["idle"] = ReadingsJson(v.idle);
+  if (!v.pairs.empty()) {
+    const auto key = [&v](int position) {
+      Json k = Position(position);
+      k["name"] = "";
+      for (const KeyReadings& r : v.keys) {
+        if (r.position == position) k["name"] = r.name;
+      }
+      return k;
+    };
+    Json pairs = Json::array();
+    for (const PairReadings& p : v.pairs) {
+      Json pair = Json::object();
+      pair["keys"] = Json::array({key(p.first), key(p.second)});
+      pair["lowest"] = p.lowest <= p.highest ? Json(p.lowest) : Json(nullptr);
+      pair["highest"] = p.lowest <= p.highest ? Json(p.highest) : Json(nullptr);
+      pair["asFirst"] = p.asFirst;
+      pair["asSecond"] = p.asSecond;
+      pair["asNoKey"] = p.asNoKey;
+      pair["asOtherKey"] = p.asOtherKey;
+      pairs.push_back(std::move(pair));
+    }
+    j["ghostPairs"] = v.ghostPairs();
+    j["pairs"] = std::move(pairs);
+  }
   return j;
 }
 

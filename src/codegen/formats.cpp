@@ -36,6 +36,8 @@ std::string_view FileExtension(OutputFormat format) {
       return ".json";
     case OutputFormat::Bom:
       return ".csv";
+    case OutputFormat::Spice:
+      return ".cir";
   }
   return "";
 }
@@ -106,6 +108,8 @@ Output GenerateOutput(OutputFormat format, const OutputDesign& design, const Tar
       return JsonOutput(design);
     case OutputFormat::Bom:
       return BomOutput(design);
+    case OutputFormat::Spice:
+      return SpiceOutput(design, options);
   }
   return {};
 }

@@ -3,6 +3,7 @@
 // Espressif's button component, and a JSON description for other tools.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@
 
 namespace tavlin {
 
-enum class OutputFormat { C, Arduino, Zephyr, Linux, EspIdf, Json, Bom };
+enum class OutputFormat { C, Arduino, Zephyr, Linux, EspIdf, Json, Bom, Spice };
 
 struct OutputFormatInfo {
   OutputFormat format;
@@ -33,6 +34,7 @@ inline constexpr OutputFormatInfo kOutputFormats[] = {
     {OutputFormat::EspIdf, "esp-idf", "ESP-IDF button component source (*.c)"},
     {OutputFormat::Json, "json", "Design description, JSON (*.json)"},
     {OutputFormat::Bom, "bom", "Bill of materials, CSV (*.csv)"},
+    {OutputFormat::Spice, "spice", "SPICE netlist for ngspice (*.cir)"},
 };
 
 const OutputFormatInfo& FormatInfo(OutputFormat format);
@@ -62,7 +64,9 @@ struct OutputDesign {
   // The present keys no format decodes, their windows sharing counts with another window
   // (LeftOutKeysOf), sorted by their low ends. Every format lists them.
   std::vector<DecoderKey> leftOut;
-  DecoderDocument document;  // the field texts as typed, the goal, the drawing, the version
+  DecoderDocument document;      // the field texts as typed, the goal, the drawing, the version
+  KeySet present;                // every key present, decoded or not (the circuit has them all)
+  std::array<std::string, 64> names;  // key names by position
 };
 
 // What a format needs besides the design.
@@ -75,6 +79,8 @@ struct TargetOptions {
   int adcChannel = 0;
   // The devicetree label of the converter's node (io-channels = <&LABEL CHANNEL>).
   std::string adcLabel = "adc";
+  // The SPICE netlist presses every pair of keys as well as every key.
+  bool pairs = false;
 };
 
 struct OutputFile {
@@ -115,6 +121,7 @@ Output JsonOutput(const OutputDesign& design);
 // The ladder's resistors as a CSV bill of materials: designators, value as typed, tolerance,
 // temperature coefficient, quantity and where each resistor goes, one line per value.
 Output BomOutput(const OutputDesign& design);
+Output SpiceOutput(const OutputDesign& design, const TargetOptions& options);
 
 // ---- Text helpers shared by the formats ----
 

@@ -61,6 +61,8 @@ OutputDesign OutputDesignOf(const DesignModel& design) {
   for (const DecoderKey& key : output.keys) decoded.set(static_cast<std::size_t>(key.position));
   output.document = DocumentOf(design, decoded);
   output.document.leftOut = output.leftOut;
+  output.present = design.typed.keys;
+  output.names = design.typed.names;
   return output;
 }
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "analysis/overlap.h"
+#include "analysis/pairs.h"
 #include "analysis/windowset.h"
 #include "values/engnotation.h"
 #include "values/eseries.h"
@@ -49,7 +50,31 @@ bool Better(const BestScore& a, const BestScore& b, const BestScore& classic) {
   if (!a.solved() && a.goodKeys != b.goodKeys) return a.goodKeys > b.goodKeys;
   if (a.margin != b.margin) return a.margin > b.margin;
   if (a.tightPairs != b.tightPairs) return a.tightPairs < b.tightPairs;
+  if (a.ghostPairs >= 0 && b.ghostPairs >= 0 && a.ghostPairs != b.ghostPairs) {
+    return a.ghostPairs < b.ghostPairs;
+  }
   return a.distinctValues < b.distinctValues;
+}
+
+bool TieBeforeGhosts(const BestScore& a, const BestScore& b, const BestScore& classic) {
+  BestScore x = a, y = b;
+  x.ghostPairs = y.ghostPairs = -1;
+  x.distinctValues = y.distinctValues = 0;
+  return !Better(x, y, classic) && !Better(y, x, classic);
+}
+
+int GhostPairsOf(const WindowModel& model, const Ladder& ladder, const KeySet& keys,
+                 Extent extent) {
+  KeySet inside;
+  for (int k = 0; k < 64; ++k) {
+    if (keys.test(static_cast<std::size_t>(k)) && Inside(extent, k)) {
+      inside.set(static_cast<std::size_t>(k));
+    }
+  }
+  const KeySet decoded = inside & ~AnalyseOverlaps(model, ladder, inside, extent).overlapping;
+  const std::array<std::string, 64> names{};
+  return AnalyseMatrixPairs(model, ladder, inside, DecoderKeysOf(model, ladder, decoded, names))
+      .canGhost;
 }
 
 namespace {
@@ -951,11 +976,22 @@ std::optional<BestResult> Search(const BestInput& input, int topChoices, bool po
   }
   for (const Final& f : classicFinals) finals.push_back(f);
 
-  // The best by the exact score of the texts; ties keep the earlier candidate.
-  const Final* winner = &finals.front();
-  for (const Final& f : finals) {
+  // The best by the exact score of the texts; ties keep the earlier candidate. The ghost pairs
+  // are counted only where they decide.
+  const auto countGhosts = [&input](Final& f) {
+    if (f.score.ghostPairs >= 0) return;
+    const WindowModel model(input.conditions, f.ladder.top);
+    f.score.ghostPairs = GhostPairsOf(model, f.ladder, input.keys, input.extent);
+  };
+  Final* winner = &finals.front();
+  for (Final& f : finals) {
+    if (&f != winner && TieBeforeGhosts(f.score, winner->score, classicScore)) {
+      countGhosts(f);
+      countGhosts(*winner);
+    }
     if (Better(f.score, winner->score, classicScore)) winner = &f;
   }
+  countGhosts(*winner);
   BestResult result;
   result.texts = winner->texts;
   result.ladder = winner->ladder;

@@ -55,6 +55,10 @@ struct BestScore {
   int tightPairs = 0;  // neighbouring windows (the idle window included) exactly margin apart
   int distinctValues = 0;
   bool fits = true;  // Fits: a ladder a user would fit
+  // Pairs of keys that, held at once, may read as a key nobody pressed (GhostPairsOf); -1 where
+  // not counted. The search counts them only for its final candidates, and only where they
+  // decide: the pair analysis costs more than a whole score.
+  int ghostPairs = -1;
   bool solved() const { return margin >= 0; }
   friend bool operator==(const BestScore&, const BestScore&) = default;
 };
@@ -65,9 +69,16 @@ struct BestScore {
 // Fits beats one that does not. Then, among designs that are not solved, more keys told apart
 // wins (the largest margin belongs to degenerate ladders whose keys all overlap at the top of
 // the range, where the windows are narrowest). Last come the margin, fewer tight pairs (the
-// spread measure: fewer places where neighbouring windows are closest) and fewer distinct
-// values.
+// spread measure: fewer places where neighbouring windows are closest), fewer ghost pairs (when
+// both scores count them) and fewer distinct values.
 bool Better(const BestScore& a, const BestScore& b, const BestScore& classic);
+// Whether a and b compare equal on everything Better looks at before the ghost pairs.
+bool TieBeforeGhosts(const BestScore& a, const BestScore& b, const BestScore& classic);
+
+// The pairs of present keys inside the extent that, held at once, may read as a key nobody
+// pressed: the decoder holds the keys the analysis tells apart, and some count of the pair's
+// worst-case window falls in a third key's window.
+int GhostPairsOf(const WindowModel& model, const Ladder& ladder, const KeySet& keys, Extent extent);
 
 struct BestResult {
   // Every resistor field's text: the top, columns 1 .. columns - 1 and rows 0 .. rows - 2

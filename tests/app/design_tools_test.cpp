@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "app/pairswindow.h"
 #include "apptest.h"
 #include "codegen/admap.h"
 #include "design/plaindesign.h"
@@ -130,7 +131,40 @@ class DesignToolsTest : public QObject {
     QStringList names;
     for (QAction* a : menu->actions()) names << a->objectName();
     QCOMPARE(names, (QStringList{"DesignFindBestValues", "DesignChainLadder", "DesignShowADMap",
-                                 "DesignVerify"}));
+                                 "DesignVerify", "DesignTwoKeys"}));
+  }
+
+  void pairsWindowListsTheGhostFirstAndFollowsTheDesign() {
+    // The worked example's pairs: none reads as another key.
+    WorkedExample(design());
+    item("DesignTwoKeys")->trigger();
+    PairsWindow* window = app_->designTools().pairsWindow();
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->table().rows.size(), std::size_t{15});
+    QCOMPARE(window->table().summary,
+             std::string("Two keys at once: 15 pairs, 0 read as another key, 0 not settled."));
+    // The 4 x 4 keypad of Find Best Values on 8 bits, +-1 count, E96: one pair reads as a third
+    // key, listed first with the key reported.
+    TypeInto(design(), "NumRowEF", "4");
+    TypeInto(design(), "NumColEF", "4");
+    TypeInto(design(), "ADResEF", "8");
+    TypeInto(design(), "ADAccEF", "1");
+    const char* hi[] = {"9.53k", "1.24k", "1.37k", "1.50k"};
+    const char* lo[] = {"464", "511", "4.75k"};
+    for (int i = 0; i < 4; ++i) TypeInto(design(), "HiSideREF", hi[i], i);
+    for (int i = 0; i < 3; ++i) TypeInto(design(), "LoSideREF", lo[i], i);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->table().rows.size(), std::size_t{120});
+    const PairRow& first = window->table().rows.front();
+    QCOMPARE(first.first, std::string("KeyPad_3 (3,0)"));
+    QCOMPARE(first.second, std::string("KeyPad_9 (1,2)"));
+    QCOMPARE(first.reads, std::string("another key: KeyPad_6 (2,1)"));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("PairsTable"));
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->rowCount(), 120);
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("another key: KeyPad_6 (2,1)"));
+    QVERIFY(table->item(0, 0)->background() != table->item(119, 0)->background());
   }
 
   void mapFollowsEveryChangeOfTheDesign() {

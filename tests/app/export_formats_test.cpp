@@ -87,6 +87,7 @@ class ExportFormatsTest : public QObject {
     QTest::newRow("linux") << static_cast<int>(OutputFormat::Linux) << "keypad.dtsi";
     QTest::newRow("esp-idf") << static_cast<int>(OutputFormat::EspIdf) << "keypad_buttons.c";
     QTest::newRow("json") << static_cast<int>(OutputFormat::Json) << "keypad.json";
+    QTest::newRow("spice") << static_cast<int>(OutputFormat::Spice) << "keypad.cir";
   }
   void choosingAFileTypeWritesThatFormatAndShowsTheSummary() {
     QFETCH(int, format);

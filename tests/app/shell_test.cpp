@@ -118,6 +118,8 @@ class ShellTest : public QObject {
                                      << "Show A/D &Map" << none;
     QTest::addRow("DesignVerify") << "DesignVerify"
                                   << "&Verify Design..." << none;
+    QTest::addRow("DesignTwoKeys") << "DesignTwoKeys"
+                                   << "&Two Keys at Once..." << none;
     QTest::addRow("HelpMenu") << "HelpMenu"
                               << "Help" << none;
     QTest::addRow("HelpAboutTavlinKeyboard") << "HelpAboutTavlinKeyboard"

@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GenerateFormat, HelpNamesTheFormatsAndTheirOptions) {
   const ProcessResult r = Kbd({"generate", "--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* part : {"--format", "{c,arduino,zephyr,linux,esp-idf,json,bom}", "--adc-channel",
-                           "--adc-label", "library folder"}) {
+  for (const char* part : {"--format", "{c,arduino,zephyr,linux,esp-idf,json,bom,spice}",
+                           "--adc-channel", "--adc-label", "--pairs", "library folder"}) {
     EXPECT_TRUE(Contains(r.out, part)) << part << "\n" << r.out;
   }
 }

@@ -36,7 +36,8 @@ TEST(OutputFormats, NamesAndFileTypesLeadBackToTheirFormat) {
     types.insert(std::string(info.fileType));
   }
   EXPECT_EQ(names,
-            (std::set<std::string>{"c", "arduino", "zephyr", "linux", "esp-idf", "json", "bom"}));
+            (std::set<std::string>{"c", "arduino", "zephyr", "linux", "esp-idf", "json", "bom",
+                                   "spice"}));
   EXPECT_EQ(types.size(), 7u);
   EXPECT_EQ(kOutputFormats[0].format, OutputFormat::C);
   EXPECT_EQ(FormatNamed("C"), std::nullopt);

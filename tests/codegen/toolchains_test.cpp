@@ -3,7 +3,8 @@
 // C compiler, the Arduino library and its example through avr-g++ with Debian's Arduino AVR
 // core for an ATmega328P (linked into a program that fits an Uno), the Zephyr overlay and the
 // Linux fragment through dtc (and read back from the blob with fdtget), the JSON through a JSON
-// parser. Each test then checks that what the toolchain got holds the design.
+// parser, the SPICE netlist through ngspice. Each test then checks that what the toolchain got
+// holds the design.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 
 #include "codegen/formats.h"
 #include "codegen/nearestlevel.h"
+#include "codegen/spice.h"
 #include "design/outputs.h"
 #include "output_designs.h"
 #include "support/files.h"
@@ -535,6 +537,40 @@ void CheckEspIdf(KbdCalcWI& w, const fs::path& dir, std::size_t keys) {
 
 // ---- JSON ----
 
+// ---- SPICE ----
+
+// ngspice runs the netlist (with every pair pressed for the small design: the 630 pairs of the
+// 6 x 6 cost ngspice three seconds, and the random designs of spice_test check pairs against our
+// levels); each key reads inside its own window's voltages (the contacts at their largest
+// resistance, nominal resistors).
+void CheckSpice(KbdCalcWI& w, const fs::path& dir) {
+  ASSERT_TRUE(Have("ngspice")) << "ngspice is missing (run scripts/install-deps)";
+  const fs::path file = dir / "keypad.cir";
+  TargetOptions options;
+  options.pairs = OutputDesignOf(w).present.count() <= 12;
+  const SaveOutcome outcome = SaveDesignAs(w, OutputFormat::Spice, file.string(), options);
+  ASSERT_TRUE(outcome.saved) << outcome.message;
+  // ngspice reports progress on its error stream, in the middle of the lines it prints.
+  ASSERT_EQ(
+      RunCommand("cd " + Quoted(dir) + " && (ngspice -b keypad.cir 2> /dev/null)", dir / "run.log"),
+      0)
+      << ReadFile(dir / "run.log");
+  const std::vector<SpiceReading> readings = ParseSpiceReadings(ReadFile(dir / "run.log"));
+  const OutputDesign design = OutputDesignOf(w);
+  const std::size_t n = design.present.count();
+  ASSERT_EQ(readings.size(), 1 + n + (options.pairs ? n * (n - 1) / 2 : 0));
+  EXPECT_NEAR(readings[0].volts, design.model.conditions().V, 1e-6);
+  std::size_t keys = 0;
+  for (const SpiceReading& r : readings) {
+    if (r.first < 0 || r.second >= 0) continue;
+    ++keys;
+    const double p = PullDown(design.ladder, KeyRow(r.first), KeyColumn(r.first));
+    EXPECT_LE(r.volts, design.model.vmax(p)) << r.first;
+    EXPECT_GE(r.volts, design.model.vmin(p)) << r.first;
+  }
+  EXPECT_EQ(keys, n);
+}
+
 void CheckJson(KbdCalcWI& w, const fs::path& dir) {
   const fs::path file = dir / "keypad.json";
   const SaveOutcome outcome = SaveDesignAs(w, OutputFormat::Json, file.string(), {});
@@ -636,6 +672,8 @@ TEST_P(Toolchain, TakesTheFormatAndHoldsTheDesign) {
       break;
     case OutputFormat::Bom:
       CheckBom(w, dir.path());
+    case OutputFormat::Spice:
+      CheckSpice(w, dir.path());
       break;
   }
 }

@@ -75,6 +75,8 @@ def main():
               "--cols", "2", "--toggle-key", "0,0", "--toggle-key", "0,1"], 0),
             (["check", "--hi", "10k,4k7", "--lo", "470R,1k"] + CONVERTER, 0),
             (["check"] + CROWDED, 0),
+            (["check", "--pairs"] + CONVERTER, 0),
+            (["check", "--pairs"] + CROWDED, 0),
             (["inspect", "0,0", "1,0", "7,7"] + CROWDED, 0),
             (["best", "--rows", "4", "--cols", "4"] + CONVERTER, 0),
             (["best"] + UNSOLVABLE, 0),
@@ -85,6 +87,7 @@ def main():
             (["generate", "--format", "arduino", "-o", at("Pad")] + CONVERTER, 0),
             (["generate", "--format", "zephyr", "-o", at("k.overlay")] + CONVERTER, 0),
             (["generate", "--format", "json", "-o", at("k.json")] + CONVERTER, 0),
+            (["generate", "--format", "spice", "--pairs", "-o", at("k.cir")] + CONVERTER, 0),
             (["map", "-o", at("map.svg")] + CONVERTER, 0),
             (["map", "-o", at("crowded.png")] + CROWDED, 0),
             (["verify", "--builds", "400"] + CONVERTER, 0),
@@ -97,6 +100,7 @@ def main():
              0),
             (["map", "-o", at("chain.svg"), "--ladder", "chain"] + CONVERTER, 0),
             (["verify", "--builds", "200", "--ladder", "chain"] + CONVERTER, 0),
+            (["verify", "--builds", "200", "--pairs"] + CROWDED, 1),
         ]
         for path in v1:
             cases.append((["check", "--design", path], 0))

@@ -30,7 +30,7 @@ struct MenuItemRow {
 constexpr Qt::Key kNoKey = Qt::Key_unknown;
 
 // Menus are followed by their items, in order; a submenu's items are filled by the program.
-const std::array<MenuItemRow, 25> kMenuBar1 = {{
+const std::array<MenuItemRow, 26> kMenuBar1 = {{
     {"FileMenu", "&File", QKeySequence::UnknownKey, kNoKey, ItemKind::Menu},
     {"FileOpenDesign", "&Open Design...", QKeySequence::Open, Qt::Key_O, ItemKind::Item},
     {"FileOpenRecent", "Open &Recent", QKeySequence::UnknownKey, kNoKey, ItemKind::Submenu},

@@ -207,8 +207,18 @@ Output SpiceOutput(const OutputDesign& design, const TargetOptions& options) {
   SpiceSettings settings;
   settings.pairs = options.pairs;
   Output output;
-  output.files.push_back(
-      {"", SpiceMatrixNetlist(design.model, design.ladder, keys, design.names, settings)});
+  if (design.kind == LadderKind::Chain) {
+    // The chain's keys are its present keys in ladder order, named by chain index.
+    std::vector<std::string> names;
+    const LadderOrder order = LadderOrderOf(keys, Extent{8, 8});
+    for (int n = 0; n < order.count; ++n) {
+      names.push_back(design.names[At(order.order[static_cast<std::size_t>(n)])]);
+    }
+    output.files.push_back({"", SpiceChainNetlist(design.model, design.chain, names, settings)});
+  } else {
+    output.files.push_back(
+        {"", SpiceMatrixNetlist(design.model, design.ladder, keys, design.names, settings)});
+  }
   const std::size_t n = keys.count();
   std::string line = "SPICE netlist of " + std::to_string(n) + (n == 1 ? " key" : " keys");
   if (options.pairs) line += " and " + std::to_string(n * (n - 1) / 2) + " pairs of keys";

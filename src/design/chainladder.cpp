@@ -49,8 +49,8 @@ void KbdCalcWI::SetChainText(int i, std::string text) {
 
 void KbdCalcWI::FindChainValuesAction() {
   FillFormatTables(formatTables);
-  const ChainResult found = FindChainValues(ChainInputOf(ReadBestInput()));
-  for (std::size_t i = 0; i < chainTexts.size(); ++i) chainTexts[i] = found.texts[i];
+  const FoundValues found = session.find(ReadDesignModel());
+  chainTexts = found.design.typed.chain;
   NotifyChainChanged();
   RunCheck();
   setText("DeltaEF", "");

@@ -1,6 +1,7 @@
 #include "model/session.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "codegen/export.h"
 #include "model/appinfo.h"
@@ -71,6 +72,14 @@ DesignAnalysis DesignSession::check(const DesignModel& design) const {
 }
 
 FoundValues DesignSession::find(const DesignModel& design) const {
+  FoundValues found;
+  if (design.typed.ladder == LadderKind::Chain) {
+    found.chain = FindChainValues(ChainInputOf(prepareBest(design).input));
+    Design typed = design.typed;
+    for (std::size_t i = 0; i < typed.chain.size(); ++i) typed.chain[i] = found.chain->texts[i];
+    found.design = ReadDesign(std::move(typed));
+    return found;
+  }
   ClassicSearchInput input;
   input.seriesRow = design.typed.seriesRow;
   input.keys = design.typed.keys;
@@ -78,7 +87,6 @@ FoundValues DesignSession::find(const DesignModel& design) const {
   input.impedance = ImpedanceOf(design);
   input.enhanced = design.typed.enhanced;
   input.conditions = design.conditions;
-  FoundValues found;
   found.search = FindResistorValues(input);
   Design typed = design.typed;
   typed.hi = found.search.texts.hi;

@@ -31,8 +31,9 @@ double ImpedanceOf(const DesignModel& design);
 
 // What Find Resistor Values found.
 struct FoundValues {
-  ClassicSearchResult search;  // the values, their texts and the search's traces
-  DesignModel design;          // the design with those texts in its resistor fields
+  ClassicSearchResult search;  // a matrix ladder's values, their texts and the search's traces
+  std::optional<ChainResult> chain;  // a chain ladder's values (FindChainValues) instead
+  DesignModel design;                // the design with those texts in its resistor fields
 };
 
 // A key by position (0 .. 63) with its name.

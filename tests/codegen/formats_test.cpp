@@ -35,10 +35,9 @@ TEST(OutputFormats, NamesAndFileTypesLeadBackToTheirFormat) {
     names.insert(std::string(info.name));
     types.insert(std::string(info.fileType));
   }
-  EXPECT_EQ(names,
-            (std::set<std::string>{"c", "arduino", "zephyr", "linux", "esp-idf", "json", "bom",
-                                   "spice"}));
-  EXPECT_EQ(types.size(), 7u);
+  EXPECT_EQ(names, (std::set<std::string>{"c", "arduino", "zephyr", "linux", "esp-idf", "json",
+                                          "bom", "spice"}));
+  EXPECT_EQ(types.size(), std::size(kOutputFormats));
   EXPECT_EQ(kOutputFormats[0].format, OutputFormat::C);
   EXPECT_EQ(FormatNamed("C"), std::nullopt);
   EXPECT_EQ(FormatNamed(""), std::nullopt);

@@ -560,11 +560,16 @@ void CheckSpice(KbdCalcWI& w, const fs::path& dir) {
   const std::size_t n = design.present.count();
   ASSERT_EQ(readings.size(), 1 + n + (options.pairs ? n * (n - 1) / 2 : 0));
   EXPECT_NEAR(readings[0].volts, design.model.conditions().V, 1e-6);
+  // A chain's readings name its keys by chain index: the present keys in ladder order.
+  const LadderOrder order = LadderOrderOf(design.present, Extent{8, 8});
   std::size_t keys = 0;
   for (const SpiceReading& r : readings) {
     if (r.first < 0 || r.second >= 0) continue;
     ++keys;
-    const double p = PullDown(design.ladder, KeyRow(r.first), KeyColumn(r.first));
+    const double p = design.kind == LadderKind::Chain
+                         ? design.pullDowns[static_cast<std::size_t>(
+                               order.order[static_cast<std::size_t>(r.first)])]
+                         : PullDown(design.ladder, KeyRow(r.first), KeyColumn(r.first));
     EXPECT_LE(r.volts, design.model.vmax(p)) << r.first;
     EXPECT_GE(r.volts, design.model.vmin(p)) << r.first;
   }
@@ -672,6 +677,7 @@ TEST_P(Toolchain, TakesTheFormatAndHoldsTheDesign) {
       break;
     case OutputFormat::Bom:
       CheckBom(w, dir.path());
+      break;
     case OutputFormat::Spice:
       CheckSpice(w, dir.path());
       break;

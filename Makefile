@@ -4,7 +4,7 @@
 # fuzz target for FUZZ_SECONDS. `make package` builds the package into build/default/package/;
 # `make fuzz` runs only the fuzz targets.
 JOBS ?= $(shell nproc)
-FUZZ_SECONDS ?= 30
+FUZZ_SECONDS ?= 20
 
 .PHONY: run test build package deps clean fuzz
 

@@ -17,11 +17,11 @@
 // The numbers come from xoshiro256** (Blackman and Vigna), written out here so that every build
 // of the program draws the same ones; a uniform number in [0, 1) is the generator's top 53 bits
 // times 2^-53. The builds run in chunks of kBuildsPerChunk; chunk c draws from a generator whose
-// state is outputs 4c + 1 .. 4c + 4 of splitmix64 started at its seed (with pairs pressed, a
-// second generator draws their contacts and converter errors: outputs 4c + 1 .. 4c + 4 of
-// splitmix64 started at the seed's complement). The tallies of the
-// chunks are integer counts, minima and maxima, so the result depends on its seed and the
-// number of builds only, never on the number of threads.
+// state is outputs 4c + 1 .. 4c + 4 of splitmix64 started at its seed. With pairs pressed, a
+// second generator draws their contacts and converter errors, seeded the same way from the
+// seed's bitwise complement. The tallies of the chunks are integer counts, minima and maxima,
+// so the result depends on its seed and the number of builds only, never on the number of
+// threads.
 #pragma once
 
 #include <cstdint>

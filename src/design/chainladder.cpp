@@ -52,12 +52,7 @@ void KbdCalcWI::FindChainValuesAction() {
   const FoundValues found = session.find(ReadDesignModel());
   chainTexts = found.design.typed.chain;
   NotifyChainChanged();
-  RunCheck();
-  setText("DeltaEF", "");
-  NoKeysPressed = true;
-  setText("WorstST", std::to_string(WorstKeyIndex));
-  ui.setEnabled(ui.at("GenCodePB"), true);
-  AnnounceMisreadFields(false, true);
+  ShowFoundValues();
 }
 
 }  // namespace tavlin

@@ -37,6 +37,10 @@ void KbdCalcWI::PushButton1_Action() {
   // The trials' analyses leave their worst key behind, as the final one does.
   if (found.worstKey) WorstKeyIndex = *found.worstKey;
 
+  ShowFoundValues();
+}
+
+void KbdCalcWI::ShowFoundValues() {
   // Final analysis and report.
   RunCheck();
   setText("DeltaEF", "");

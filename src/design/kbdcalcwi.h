@@ -238,6 +238,9 @@ class KbdCalcWI {
   // The analysis of the values in the fields, the fields turned black and the report: Check
   // without its input test and notes.
   void RunCheck();
+  // The end of Find Resistor Values once the values are in the fields: Check, the report, the
+  // inspection cleared, the worst key shown, Generate Code enabled.
+  void ShowFoundValues();
 
   // ---- Fields not read as they are written ----
   // The fields of engineering notation that a command reads whose text is not read whole: the

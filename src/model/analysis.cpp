@@ -30,12 +30,12 @@ bool DesignAnalysis::describes(const DesignModel& now) const {
 
 namespace {
 
-// Check on a chain ladder: every key on its own tap, marked where its window is not apart.
-DesignAnalysis AnalyseChain(const DesignData& design, const WindowModel& model,
-                            DesignAnalysis result) {
-  const ChainWindows windows = ChainWindowsOf(model, design.chain);
-  const KeySet marked = OverlappingKeysOf(design);
-  const std::array<double, 64> pullDowns = PullDownsOf(design);
+// Every present key of the analysed design in ladder order, with its nominal voltage, window
+// and mark, and the results line's counts.
+template <typename WindowAt>
+void AddKeys(DesignAnalysis& result, const std::array<double, 64>& pullDowns, double top,
+             const KeySet& marked, const WindowAt& windowAt) {
+  const DesignData& design = result.design;
   const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
   result.keys.reserve(static_cast<std::size_t>(order.count));
   for (int n = 0; n < order.count; ++n) {
@@ -46,11 +46,21 @@ DesignAnalysis AnalyseChain(const DesignData& design, const WindowModel& model,
     key.row = KeyRow(k);
     key.column = KeyColumn(k);
     key.name = design.names[at];
-    key.voltage = NominalVoltage(design.conditions.V, TopOf(design), pullDowns[at]);
-    key.window = model.window(pullDowns[at]);
+    key.voltage = NominalVoltage(design.conditions.V, top, pullDowns[at]);
+    key.window = windowAt(at);
     key.marked = marked.test(at);
     (key.marked ? result.marked : result.good) += 1;
   }
+}
+
+// Check on a chain ladder: every key on its own tap, marked where its window is not apart.
+DesignAnalysis AnalyseChain(const WindowModel& model, DesignAnalysis result) {
+  const DesignData& design = result.design;
+  const ChainWindows windows = ChainWindowsOf(model, design.chain);
+  const KeySet marked = OverlappingKeysOf(design);
+  const std::array<double, 64> pullDowns = PullDownsOf(design);
+  AddKeys(result, pullDowns, TopOf(design), marked,
+          [&model, &pullDowns](std::size_t at) { return model.window(pullDowns[at]); });
   result.solved = windows.separation.solved && marked.none();
   result.margin = windows.separation.margin;
   return result;
@@ -65,7 +75,7 @@ DesignAnalysis Analyse(const DesignModel& typed) {
   result.basis = BasisOf(typed);
   const WindowModel model = ModelOf(design);
   result.idle = model.idleWindow();
-  if (design.kind == LadderKind::Chain) return AnalyseChain(design, model, std::move(result));
+  if (design.kind == LadderKind::Chain) return AnalyseChain(model, std::move(result));
   // One set of windows for the marks, the classic comparison's traces, each key and the margin.
   const LadderWindows windows =
       WindowsOf(model, design.ladder, design.keys, WorkingExtent(design.keys));
@@ -75,21 +85,8 @@ DesignAnalysis Analyse(const DesignModel& typed) {
   result.worstKey = classic.worstKey;
   if (windows.last >= 0)
     result.lastPullDown = windows.pullDown[static_cast<std::size_t>(windows.last)];
-  const LadderOrder order = LadderOrderOf(design.keys, Extent{8, 8});
-  result.keys.reserve(static_cast<std::size_t>(order.count));
-  for (int n = 0; n < order.count; ++n) {
-    const int k = order.order[static_cast<std::size_t>(n)];
-    const auto at = static_cast<std::size_t>(k);
-    KeyResult& key = result.keys.emplace_back();
-    key.position = k;
-    key.row = KeyRow(k);
-    key.column = KeyColumn(k);
-    key.name = design.names[at];
-    key.voltage = NominalVoltage(design.conditions.V, design.ladder.top, windows.pullDown[at]);
-    key.window = windows.counts[at].window();
-    key.marked = marked.test(at);
-    (key.marked ? result.marked : result.good) += 1;
-  }
+  AddKeys(result, windows.pullDown, design.ladder.top, marked,
+          [&windows](std::size_t at) { return windows.counts[at].window(); });
   result.solved = separation.solved && marked.none();
   result.margin = separation.margin;
   return result;
